@@ -1,0 +1,48 @@
+#pragma once
+
+// Every picture of the game is painted here by code, at exactly the pixel size
+// it is shown at, so that cards, chips and felt stay sharp at any screen scale.
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+
+namespace art {
+
+enum class Kind {
+    CardFace,  // index: deck card 1..52 (clubs, diamonds, hearts, spades; Ace..King)
+    CardBack,
+    Chip,      // index: 1..5 for the chips worth 1, 5, 10, 15, 20
+    Felt,
+    TableIcon, // the miniature card table: window icon and the winner's blinking picture
+    Logo,      // the maker's logo
+    RulesIcon, // question-mark speech balloon
+    AboutIcon, // small sailboat
+};
+
+struct Picture
+{
+    Kind kind = Kind::CardBack;
+    int index = 0;
+
+    friend bool operator==(const Picture &, const Picture &) = default;
+};
+
+// Size of the picture at 1x, in logical pixels (a card is 71x96, a chip 48x48, ...).
+QSize naturalSize(Kind kind);
+
+// Paints the picture to fill an image of exactly `pixels` device pixels, drawn
+// for that size (not scaled from another one). No cache. A card face painted at
+// its natural size keeps to a 16-colour palette.
+QImage render(Picture picture, QSize pixels);
+
+// The picture for an element of `logical` size on a screen with device pixel
+// ratio `dpr`: painted once for round(logical * dpr) pixels, then cached.
+// The pixmap carries `dpr` as its device pixel ratio.
+QPixmap pixmap(Picture picture, QSize logical, qreal dpr);
+
+// A window icon holding the picture painted at 16, 24, 32, 48, 64, 128 and 256 pixels.
+QIcon windowIcon(Kind kind);
+
+} // namespace art

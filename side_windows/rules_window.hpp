@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+// The rules of the game in one block of text. At most one exists; it deletes
+// itself when closed.
+class frmRules : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static frmRules *showWindow();
+    static frmRules *instance();
+
+private:
+    explicit frmRules(QWidget *parent = nullptr);
+    ~frmRules() override;
+};

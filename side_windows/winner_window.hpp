@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+// The congratulations window for a player who reaches 5000. At most one exists;
+// it deletes itself when closed.
+class frmWinner : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Creates the window if none is open, shows it and brings it forward.
+    static frmWinner *showWindow();
+    // The open window, or nullptr.
+    static frmWinner *instance();
+
+private:
+    explicit frmWinner(QWidget *parent = nullptr);
+    ~frmWinner() override;
+};

@@ -1,0 +1,41 @@
+#include "table/table_window.hpp"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt aborts when it finds no display; say instead how to play without one.
+bool hasDisplay()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    const auto set = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value && *value;
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!hasDisplay()) {
+        std::fputs("Black Jack needs a graphical display; without one, run it under Xvfb: "
+                   "xvfb-run -a blackjack\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Black Jack"));
+    QApplication::setApplicationVersion(QStringLiteral(BLACKJACK_VERSION_TEXT));
+
+    auto *table = new frmZarn;
+    table->Load();
+    return QApplication::exec();
+}

@@ -1,0 +1,12 @@
+#include "table/card_place.hpp"
+
+void CardPlace::setDeckIndex(int deckIndex)
+{
+    if (deckIndex < 1 || deckIndex > 52) {
+        m_deckIndex = 0;
+        clearPicture();
+        return;
+    }
+    m_deckIndex = deckIndex;
+    setPicture({art::Kind::CardFace, deckIndex});
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "assets/picture_box.hpp"
+
+// One of the table's card places (or one of the hidden deck pictures): shows
+// the face of the deck card it holds, or nothing before its first card.
+class CardPlace : public PictureBox
+{
+    Q_OBJECT
+    // The deck card shown, 1 to 52, or 0 while the place has never had one.
+    Q_PROPERTY(int deckIndex READ deckIndex WRITE setDeckIndex)
+
+public:
+    using PictureBox::PictureBox;
+
+    int deckIndex() const { return m_deckIndex; }
+    void setDeckIndex(int deckIndex);
+
+private:
+    int m_deckIndex = 0;
+};

@@ -1,0 +1,23 @@
+#include "table/read_only_field.hpp"
+
+#include <QKeyEvent>
+
+ReadOnlyField::ReadOnlyField(QWidget *parent) : QLineEdit(parent)
+{
+    setReadOnly(true);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+bool ReadOnlyField::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Cut)) {
+            // Let the menu's shortcut have it.
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A text field the player can focus and read but not type into. Unlike a
+// plain read-only QLineEdit it leaves Ctrl+X to the window, where it means
+// "Salir": there is nothing it could cut.
+class ReadOnlyField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ReadOnlyField(QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *event) override;
+};

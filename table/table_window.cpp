@@ -1,0 +1,573 @@
+#include "table/table_window.hpp"
+
+#include "assets/art.hpp"
+#include "assets/picture_box.hpp"
+#include "side_windows/about_window.hpp"
+#include "side_windows/fonts.hpp"
+#include "side_windows/rules_window.hpp"
+#include "side_windows/winner_window.hpp"
+#include "table/amount_text.hpp"
+#include "table/card_place.hpp"
+#include "table/card_rules.hpp"
+#include "table/read_only_field.hpp"
+#include "table/timings.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// Positions on the table are given in twips, 15 to a pixel.
+QRect twips(int x, int y, int width, int height)
+{
+    return {qRound(x / 15.0), qRound(y / 15.0), qRound(width / 15.0), qRound(height / 15.0)};
+}
+
+// The client area: 10185 x 6000 twips.
+constexpr QSize clientSize{679, 400};
+
+const QColor tableGreen{0, 128, 0};
+
+QFont sansSerif(qreal pointSize, bool bold = true)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+// Labels with no colours of their own are opaque boxes in the button face colour.
+void makeGreyBox(QLabel *label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+}
+
+// Where each card place sits, in twips (index 0 is the unused spare place).
+constexpr std::array<QPoint, 11> placePositions{{{6360, 360},
+                                                 {480, 360},
+                                                 {1680, 360},
+                                                 {2880, 360},
+                                                 {4080, 360},
+                                                 {5280, 360},
+                                                 {480, 3720},
+                                                 {1680, 3720},
+                                                 {2880, 3720},
+                                                 {4080, 3720},
+                                                 {5280, 3720}}};
+
+struct ChipLayout
+{
+    int x, y;
+};
+constexpr std::array<ChipLayout, 5> chipPositions{{{7560, 4560}, {8760, 4560}, {7080, 5280}, {8160, 5280}, {9120, 5280}}};
+
+} // namespace
+
+frmZarn::frmZarn(std::function<double()> random, QWidget *parent)
+    : QMainWindow(parent), m_random(random ? std::move(random) : clockStirredSource())
+{
+    registerFontSubstitutes();
+    setObjectName(QStringLiteral("frmZarn"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Black Jack"));
+    setWindowIcon(art::windowIcon(art::Kind::TableIcon));
+    // System menu, minimise and close, but no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    buildMenus();
+    buildTable();
+    resize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
+}
+
+frmZarn::~frmZarn() = default;
+
+void frmZarn::buildMenus()
+{
+    QMenu *game = menuBar()->addMenu(QStringLiteral("Juego"));
+    game->setObjectName(QStringLiteral("Game"));
+    QAction *newGame = game->addAction(QStringLiteral("Juego Nuevo"));
+    newGame->setObjectName(QStringLiteral("NewGame"));
+    newGame->setShortcut(QKeySequence(Qt::Key_F2));
+    connect(newGame, &QAction::triggered, this, &frmZarn::newGameClick);
+    QAction *exit = game->addAction(QStringLiteral("Salir"));
+    exit->setObjectName(QStringLiteral("Exit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Ayuda"));
+    help->setObjectName(QStringLiteral("Help"));
+    QAction *rules = help->addAction(QStringLiteral("Reglas"));
+    rules->setObjectName(QStringLiteral("Reglasz"));
+    connect(rules, &QAction::triggered, this, [] { frmRules::showWindow(); });
+    QAction *about = help->addAction(QStringLiteral("Acerca de"));
+    about->setObjectName(QStringLiteral("About"));
+    connect(about, &QAction::triggered, this, [] { frmAcerca::showWindow(); });
+}
+
+void frmZarn::buildTable()
+{
+    auto *table = new QWidget(this);
+    table->setObjectName(QStringLiteral("table"));
+    table->setFixedSize(clientSize);
+    QPalette green = table->palette();
+    green.setColor(QPalette::Window, tableGreen);
+    table->setPalette(green);
+    table->setAutoFillBackground(true);
+    // A resized window keeps every element where it is; beyond the client
+    // area the window shows the plain table colour.
+    setPalette(green);
+    setCentralWidget(table);
+
+    // Children are created from back to front: the felt, the lines, the
+    // pictures, then labels, fields and buttons.
+    auto *felt = new PictureBox(table);
+    felt->setObjectName(QStringLiteral("Image1"));
+    felt->setGeometry(twips(0, 0, 10215, 6015));
+    felt->setPicture({art::Kind::Felt});
+
+    struct LineLayout
+    {
+        const char *name;
+        QRect rect;
+    };
+    // 3-pixel lines, centred on their twip coordinates.
+    const std::array<LineLayout, 4> lines{{{"Line1", {0, 127, 680, 3}},
+                                           {"Line2", {0, 239, 672, 3}},
+                                           {"Line3", {447, 240, 3, 160}},
+                                           {"Line4", {447, 128, 3, 112}}}};
+    for (const auto &layout : lines) {
+        auto *line = new QFrame(table);
+        line->setObjectName(QString::fromLatin1(layout.name));
+        line->setGeometry(layout.rect);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Base));
+        line->setPalette(palette);
+        line->setAutoFillBackground(true);
+    }
+
+    // The deck pictures are never shown; they say which card is which.
+    for (int k = 0; k <= deckSize; ++k) {
+        auto *picture = new CardPlace(table);
+        picture->setObjectName(QStringLiteral("Deck1(%1)").arg(k));
+        picture->setGeometry(twips(6360, 360, 1065, 1440));
+        picture->setDeckIndex(k);
+        picture->hide();
+        m_deckPictures[k] = picture;
+    }
+
+    for (int i = 0; i <= 10; ++i) {
+        auto *cardPlace = new CardPlace(table);
+        cardPlace->setObjectName(QStringLiteral("Dealer(%1)").arg(i));
+        cardPlace->setGeometry(twips(placePositions[i].x(), placePositions[i].y(), 1065, 1440));
+        // Before the first deal only the first two places of each row are out.
+        cardPlace->setVisible(i == 1 || i == 2 || i == 6 || i == 7);
+        m_places[i] = cardPlace;
+    }
+
+    m_imgZarn = new PictureBox(table);
+    m_imgZarn->setObjectName(QStringLiteral("imgZarn"));
+    m_imgZarn->setGeometry(twips(480, 360, 1065, 1440));
+    m_imgZarn->setPicture({art::Kind::CardBack});
+    m_imgZarn->hide();
+
+    for (int c = 0; c < 5; ++c) {
+        auto *chip = new PictureBox(table);
+        chip->setObjectName(QStringLiteral("imgCoin%1").arg(c + 1));
+        chip->setGeometry(twips(chipPositions[c].x, chipPositions[c].y, 720, 720));
+        chip->setPicture({art::Kind::Chip, c + 1});
+        connect(chip, &PictureBox::clicked, this, [this, c] { chipClick(c); });
+        m_chips[c] = chip;
+    }
+
+    auto makeLabel = [table](const char *name, QRect rect, const QString &text) {
+        auto *label = new QLabel(text, table);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setGeometry(rect);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFont(sansSerif(12));
+        makeGreyBox(label);
+        return label;
+    };
+    makeLabel("Label2", twips(7800, 2040, 1575, 375), QStringLiteral("Apuestas"));
+    makeLabel("Label1", twips(8760, 3840, 1335, 375), QStringLiteral("Tu dinero"));
+    m_lblMensaje = makeLabel("lblMensaje", twips(600, 2520, 5775, 495), QString());
+
+    auto makeField = [table](const QString &name, QRect rect, const QString &text) {
+        auto *field = new ReadOnlyField(table);
+        field->setObjectName(name);
+        field->setGeometry(rect);
+        field->setText(text);
+        field->setFont(sansSerif(12));
+        return field;
+    };
+    // The hidden value fields and totals.
+    for (int i = 1; i <= 10; ++i) {
+        const bool dealer = i <= 5;
+        const int column = dealer ? i : i - 5;
+        const QString name = (dealer ? QStringLiteral("Dealer%1") : QStringLiteral("Play%1")).arg(column);
+        QLineEdit *field = makeField(name, twips(720 + (column - 1) * 1200, dealer ? 0 : 3360, 495, 285), QString());
+        field->setFont(QFont());
+        field->setFocusPolicy(Qt::NoFocus);
+        field->hide();
+        m_values[i] = field;
+    }
+    m_txtDealer = makeField(QStringLiteral("txtDealer"), twips(2880, 2160, 1095, 285), QString());
+    m_txtPlayer = makeField(QStringLiteral("txtPlayer"), twips(5280, 5280, 1095, 285), QString());
+    for (QLineEdit *total : {m_txtDealer, m_txtPlayer}) {
+        total->setFont(QFont());
+        total->setFocusPolicy(Qt::NoFocus);
+        total->hide();
+    }
+    m_txtBet = makeField(QStringLiteral("txtBet"), twips(7440, 2520, 2295, 375), QStringLiteral("0"));
+    m_txtMoney = makeField(QStringLiteral("txtMoney"), twips(6840, 3840, 1815, 375), QStringLiteral("300"));
+
+    auto makeButton = [table](const char *name, QRect rect, const QString &text) {
+        auto *button = new QPushButton(text, table);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(rect);
+        button->setFont(sansSerif(8.25));
+        button->setAutoDefault(false);
+        button->setEnabled(false);
+        return button;
+    };
+    m_cmd2 = makeButton("cmd2", twips(8040, 3000, 1215, 495), QStringLiteral("Repartir"));
+    m_cmdHit = makeButton("cmdHit", twips(480, 5400, 1095, 495), QStringLiteral("Pedir"));
+    m_cmdStand = makeButton("cmdStand", twips(1680, 5400, 1095, 495), QStringLiteral("Parar"));
+    m_cmdContinue = makeButton("cmdContinue", twips(2880, 5400, 1095, 495), QStringLiteral("Continuar"));
+    connect(m_cmd2, &QPushButton::clicked, this, &frmZarn::cmd2Click);
+    connect(m_cmdHit, &QPushButton::clicked, this, &frmZarn::cmdHitClick);
+    connect(m_cmdStand, &QPushButton::clicked, this, &frmZarn::cmdStandClick);
+    connect(m_cmdContinue, &QPushButton::clicked, this, &frmZarn::cmdContinueClick);
+
+    // The card back lies in front of place 1.
+    m_imgZarn->raise();
+
+    QWidget::setTabOrder(m_cmd2, m_cmdHit);
+    QWidget::setTabOrder(m_cmdHit, m_cmdStand);
+    QWidget::setTabOrder(m_cmdStand, m_txtMoney);
+    QWidget::setTabOrder(m_txtMoney, m_txtBet);
+    QWidget::setTabOrder(m_txtBet, m_cmdContinue);
+    m_txtMoney->setFocus();
+
+    auto makeTimer = [this](const char *name, void (frmZarn::*tick)()) {
+        auto *timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(timings::tableTick);
+        connect(timer, &QTimer::timeout, this, tick);
+        return timer;
+    };
+    m_timer = makeTimer("Timer", &frmZarn::timerTick);
+    m_tmrPlay = makeTimer("tmrPlay", &frmZarn::tmrPlayTick);
+    m_tmrZarn = makeTimer("tmrZarn", &frmZarn::tmrZarnTick);
+}
+
+// --- Start-up --------------------------------------------------------------
+
+void frmZarn::Load()
+{
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        if (const QScreen *screen = this->screen()) {
+            QRect frame = rect();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    show();
+    // Paint the table before shuffling. Clicks wait for the event loop, so
+    // none can run a handler in the middle of a reset.
+    const QPointer<frmZarn> alive(this);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!alive)
+        return;
+    Shuffle();
+    enableTimer(m_timer);
+}
+
+// --- The deck --------------------------------------------------------------
+
+void frmZarn::Shuffle()
+{
+    shuffleDeck(m_usedCards, m_shuffledOrder, m_random);
+    m_nextCard = 1;
+}
+
+void frmZarn::DealNextCard()
+{
+    if (m_nextCard == deckSize + 1)
+        m_nextCard = 1;
+    // Only ten places exist; a deal never asks for more.
+    if (m_nextCard >= 1 && m_nextCard <= 10)
+        place(m_nextCard)->setDeckIndex(m_shuffledOrder[m_nextCard]);
+    ++m_nextCard;
+}
+
+// --- Card values -----------------------------------------------------------
+
+void frmZarn::ReadCardValue(int placeNumber)
+{
+    if (placeNumber < 1 || placeNumber > 10)
+        return;
+    // A place that never had a card keeps its value field as it was.
+    const int k = place(placeNumber)->deckIndex();
+    if (k >= 1 && k <= deckSize)
+        m_values[placeNumber]->setText(cardValueText(k, placeNumber));
+}
+
+void frmZarn::SumPlayerHand()
+{
+    // The player's cards are turned up left to right.
+    int last = 7;
+    if (isShown(10))
+        last = 10;
+    else if (isShown(9))
+        last = 9;
+    else if (isShown(8))
+        last = 8;
+    setAmount(m_txtPlayer, sumOfValues(6, last));
+}
+
+// --- Bets and resets -------------------------------------------------------
+
+void frmZarn::chipClick(int chip)
+{
+    const double value = chipValues[chip];
+    const double money = amount(m_txtMoney);
+    if (money < value)
+        return;
+    setAmount(m_txtMoney, money - value);
+    m_cmd2->setEnabled(true);
+    setAmount(m_txtBet, amount(m_txtBet) + value);
+}
+
+void frmZarn::ClearTable()
+{
+    // A reset ends the hand in play: no automatic stand or second settlement
+    // pass may reach the cleared table, and the old hand's buttons go dark.
+    m_tmrPlay->stop();
+    m_tmrZarn->stop();
+    m_cmdHit->setEnabled(false);
+    m_cmdStand->setEnabled(false);
+    m_imgZarn->hide();
+
+    for (int i = 1; i <= 10; ++i)
+        setShown(i, false);
+    Load();
+    m_lblMensaje->clear();
+    setChipsEnabled(true);
+}
+
+void frmZarn::ResetGame()
+{
+    ClearTable();
+    m_txtBet->setText(QStringLiteral("0"));
+    m_txtMoney->setText(QStringLiteral("300"));
+}
+
+void frmZarn::cmdContinueClick()
+{
+    ClearTable();
+    m_cmdContinue->setEnabled(false);
+}
+
+void frmZarn::newGameClick()
+{
+    ResetGame();
+    m_cmdContinue->setEnabled(false);
+}
+
+// --- The deal and the player's turn ----------------------------------------
+
+void frmZarn::cmd2Click()
+{
+    m_cmd2->setEnabled(false);
+    m_cmdContinue->setEnabled(false);
+    setChipsEnabled(false);
+    m_imgZarn->show();
+    setShown(1, false);
+    setShown(2, true);
+    setShown(6, true);
+    setShown(7, true);
+
+    for (int i = 1; i <= 10; ++i)
+        DealNextCard();
+    for (int p : {6, 7, 8, 9, 10, 1, 2, 3, 4, 5})
+        ReadCardValue(p);
+
+    if (!isShown(8) && !isShown(9) && !isShown(10))
+        setAmount(m_txtPlayer, sumOfValues(6, 7));
+    // The dealer's total counts the hole card from the start.
+    if (!isShown(3) && !isShown(4) && !isShown(5))
+        setAmount(m_txtDealer, sumOfValues(1, 2));
+
+    m_cmdHit->setEnabled(true);
+    m_cmdStand->setEnabled(true);
+    enableTimer(m_tmrPlay);
+}
+
+void frmZarn::cmdHitClick()
+{
+    for (int p : {8, 9, 10}) {
+        if (!isShown(p)) {
+            setShown(p, true);
+            break;
+        }
+    }
+    SumPlayerHand();
+}
+
+// --- The dealer's turn and the settlement ----------------------------------
+
+void frmZarn::tmrPlayTick()
+{
+    // Both tests on every tick: a fifth card that also passes 21 stands twice.
+    if (amount(m_txtPlayer) > 21)
+        cmdStandClick();
+    if (isShown(6) && isShown(7) && isShown(8) && isShown(9) && isShown(10))
+        cmdStandClick();
+}
+
+void frmZarn::DealerPlay()
+{
+    if (!dealerMayDraw(amount(m_txtDealer), amount(m_txtPlayer)))
+        return;
+    for (int p = 3; p <= 5; ++p) {
+        if (!isShown(p)) {
+            setShown(p, true);
+            setAmount(m_txtDealer, sumOfValues(1, p));
+            DealerPlay();
+            return;
+        }
+    }
+}
+
+void frmZarn::endPlayerTurn()
+{
+    m_cmdContinue->setEnabled(true);
+    m_cmd2->setEnabled(false);
+    m_imgZarn->hide();
+    setShown(1, true);
+    m_cmdHit->setEnabled(false);
+    m_tmrPlay->stop();
+    m_cmdStand->setEnabled(false);
+}
+
+void frmZarn::FinishHand()
+{
+    DealerPlay();
+    endPlayerTurn();
+    if (isSuitedBlackjack(place(6)->deckIndex(), place(7)->deckIndex())) {
+        m_lblMensaje->setText(blackjackMessage);
+        setAmount(m_txtMoney, withBlackjackBonus(amount(m_txtMoney), amount(m_txtBet)));
+    }
+}
+
+void frmZarn::cmdStandClick()
+{
+    FinishHand();
+    enableTimer(m_tmrZarn);
+    DealerPlay();
+    endPlayerTurn();
+    settle();
+}
+
+void frmZarn::settle()
+{
+    const Outcome outcome = ::settle(amount(m_txtDealer), amount(m_txtPlayer));
+    m_lblMensaje->setText(outcomeOpening(outcome) + m_txtPlayer->text()
+                          + QStringLiteral(" y el dealer tiene ") + m_txtDealer->text());
+    if (const double factor = payoutFactor(outcome); factor > 0)
+        setAmount(m_txtMoney, amount(m_txtMoney) + factor * amount(m_txtBet));
+    m_txtBet->setText(QStringLiteral("0"));
+}
+
+void frmZarn::tmrZarnTick()
+{
+    // The second pass pays nothing more (the bet is already 0) but leaves the
+    // blackjack message on the table after a bonus hand.
+    cmdStandClick();
+    FinishHand();
+    m_tmrZarn->stop();
+}
+
+// --- The bankroll check ----------------------------------------------------
+
+void frmZarn::timerTick()
+{
+    CheckBankroll();
+    m_timer->stop();
+}
+
+void frmZarn::CheckBankroll()
+{
+    const double money = amount(m_txtMoney);
+    if (money == 5000) {
+        frmWinner::showWindow();
+    } else if (money == 0 && !m_outOfMoney) {
+        auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Black Jack"),
+                                    QStringLiteral("Lo siento, ya no tienes dinero"),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("outOfMoney"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        // Modal for the whole program, but shown without a nested event loop.
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+        m_outOfMoney = box;
+    }
+}
+
+// --- Element helpers -------------------------------------------------------
+
+bool frmZarn::isShown(int number) const
+{
+    return !place(number)->isHidden();
+}
+
+void frmZarn::setShown(int number, bool shown)
+{
+    place(number)->setVisible(shown);
+}
+
+double frmZarn::amount(const QLineEdit *field) const
+{
+    return textToAmount(field->text());
+}
+
+void frmZarn::setAmount(QLineEdit *field, double value)
+{
+    field->setText(amountToText(value));
+}
+
+double frmZarn::sumOfValues(int firstField, int lastField) const
+{
+    double sum = 0;
+    for (int i = firstField; i <= lastField; ++i)
+        sum += amount(m_values[i]);
+    return sum;
+}
+
+void frmZarn::setChipsEnabled(bool enabled)
+{
+    for (PictureBox *chip : m_chips)
+        chip->setEnabled(enabled);
+}
+
+void frmZarn::enableTimer(QTimer *timer)
+{
+    // Enabling a running timer leaves its rhythm alone.
+    if (!timer->isActive())
+        timer->start();
+}

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PictureBox;
 class QTimer;
 
 // The congratulations window for a player who reaches 5000. At most one exists;
@@ -19,4 +20,10 @@ public:
 private:
     explicit frmWinner(QWidget *parent = nullptr);
     ~frmWinner() override;
+
+    // Timer1's tick: the table picture blinks, shown and hidden in turn.
+    void Timer1Timer();
+
+    PictureBox *m_imgWin = nullptr;
+    QTimer *m_timer1 = nullptr;
 };

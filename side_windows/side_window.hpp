@@ -1,0 +1,59 @@
+#pragma once
+
+// Shared building blocks of the three side windows: each is a fixed
+// arrangement of elements placed in twips on the table's green, the way the
+// game was first designed.
+
+#include "assets/art.hpp"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class PictureBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace sidewindow {
+
+// The design measures everything in twips, 15 to a pixel.
+constexpr int twipsPerPixel = 15;
+
+constexpr QRect fromTwips(int left, int top, int width, int height)
+{
+    return QRect(left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel,
+                 height / twipsPerPixel);
+}
+
+// &H00008000&, the table's green.
+inline QColor tableGreen()
+{
+    return QColor(0, 128, 0);
+}
+
+// Names the window, gives it its caption, icon, green background and client
+// size, and makes it delete itself on close while still counting as one of the
+// program's windows (a tool window would not count by default, and the program
+// must keep running until the last side window is closed).
+void setUpWindow(QWidget *window, const char *name, const QString &caption, art::Kind icon,
+                 QSize clientTwips);
+
+PictureBox *addPicture(QWidget *window, const char *name, art::Kind kind, const QRect &geometry);
+
+// A label with a transparent background unless given one, black text.
+QLabel *addLabel(QWidget *window, const char *name, const QString &text, const QRect &geometry,
+                 const QFont &font, Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop);
+
+QPushButton *addButton(QWidget *window, const char *name, const QString &text,
+                       const QRect &geometry, const QFont &font);
+
+// Centres the client area on the screen the player is looking at: the one
+// holding the active window, else the primary screen.
+void centreOnScreen(QWidget *window);
+
+// Shows the window (restoring it if minimised) and brings it in front.
+void bringForward(QWidget *window);
+
+} // namespace sidewindow

@@ -51,12 +51,13 @@ RandomSource clockStirredSource()
 
 int drawDeckIndex(const RandomSource &random)
 {
+    // Int(r * 52 + 1), kept inside the deck even for a faulty source (NaN,
+    // negative or 1 and above).
     const double r = random();
-    int a = static_cast<int>(r * deckSize + 1);
-    if (!(a >= 1 && a <= deckSize)) // a faulty source: NaN, negative or >= 1
-        a = 1 + static_cast<int>(std::fmod(std::fabs(std::isfinite(r) ? std::floor(r * deckSize) : 0.0),
-                                           double(deckSize)));
-    return a;
+    double slot = std::isfinite(r) ? std::floor(r * deckSize) : 0.0;
+    if (!(slot >= 0 && slot < deckSize))
+        slot = std::fmod(std::fabs(slot), double(deckSize));
+    return static_cast<int>(slot) + 1;
 }
 
 void shuffleDeck(UsedCardFlags &used, ShuffledOrder &order, const RandomSource &random)

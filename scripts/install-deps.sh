@@ -8,9 +8,16 @@ packages=(
     qt6-base-dev libgl-dev
     fonts-liberation fonts-dejavu-core
 )
-if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(desktop-file-utils appstream dpkg-dev file)
-fi
+# Extra needs: --tests (validators and packaging checks), --bench
+# (benchmarks), --screenshots (a virtual display for the README picture).
+for need in "$@"; do
+    case "$need" in
+        --tests) packages+=(desktop-file-utils appstream dpkg-dev file) ;;
+        --bench) packages+=(libbenchmark-dev) ;;
+        --screenshots) packages+=(xvfb xauth imagemagick) ;;
+        *) echo "install-deps.sh: unknown option $need" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,809 @@
+// The three side windows: the winner's congratulations, the rules and the
+// About window. Each is found by its name, holds its elements where the design
+// puts them, exists at most once, deletes itself when closed, and keeps the
+// program running until it is closed. The About window's links reach the
+// platform only as URL requests.
+
+#include "assets/picture_box.hpp"
+#include "side_windows/about_window.hpp"
+#include "side_windows/fonts.hpp"
+#include "side_windows/rules_window.hpp"
+#include "side_windows/winner_window.hpp"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QColor tableGreen(0, 128, 0);
+const QColor linkBlue(0, 0, 255);
+const QColor followedRed(255, 0, 0);
+
+QWidget *showSideWindow(const QString &name)
+{
+    if (name == QLatin1String("frmWinner"))
+        return frmWinner::showWindow();
+    if (name == QLatin1String("frmRules"))
+        return frmRules::showWindow();
+    if (name == QLatin1String("frmAcerca"))
+        return frmAcerca::showWindow();
+    return nullptr;
+}
+
+QWidget *openSideWindow(const QString &name)
+{
+    if (name == QLatin1String("frmWinner"))
+        return frmWinner::instance();
+    if (name == QLatin1String("frmRules"))
+        return frmRules::instance();
+    if (name == QLatin1String("frmAcerca"))
+        return frmAcerca::instance();
+    return nullptr;
+}
+
+int topLevelsNamed(const QString &name)
+{
+    int count = 0;
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name)
+            ++count;
+    return count;
+}
+
+// The offscreen platform cannot raise windows and says so on every show;
+// everything else is passed on.
+QtMessageHandler defaultMessageHandler = nullptr;
+
+void dropRaiseNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support raise()"))
+        return;
+    defaultMessageHandler(type, context, message);
+}
+
+void deletePendingWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void addRowForEachWindow()
+{
+    for (const char *name : {"frmWinner", "frmRules", "frmAcerca"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+} // namespace
+
+class TestSideWindows : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    // Stands in for the platform's browser and mail program.
+    void openUrl(const QUrl &url) { m_requests.append(url); }
+
+private slots:
+    void initTestCase() { defaultMessageHandler = qInstallMessageHandler(dropRaiseNotice); }
+
+    void init()
+    {
+        m_requests.clear();
+        for (const char *scheme : {"https", "http", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
+    }
+
+    void cleanup()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            widget->close();
+        deletePendingWindows();
+        for (const char *scheme : {"https", "http", "mailto"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QVERIFY(!frmWinner::instance());
+        QVERIFY(!frmRules::instance());
+        QVERIFY(!frmAcerca::instance());
+    }
+
+    void windowFrame_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QSize>("clientSize");
+        QTest::addColumn<int>("windowType");
+        QTest::addColumn<bool>("systemMenu");
+        QTest::addColumn<bool>("closeBox");
+
+        // The rules and About windows are tool windows: no taskbar entry.
+        QTest::newRow("frmWinner")
+            << "frmWinner"
+            << "Felicitaciones!!!" << QSize(428, 126) << int(Qt::Window) << true << true;
+        QTest::newRow("frmRules") << "frmRules"
+                                  << "Reglas" << QSize(356, 226) << int(Qt::Tool) << true << true;
+        QTest::newRow("frmAcerca")
+            << "frmAcerca"
+            << "Black Jack" << QSize(411, 208) << int(Qt::Tool) << false << false;
+    }
+
+    void windowFrame()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QSize, clientSize);
+        QFETCH(int, windowType);
+        QFETCH(bool, systemMenu);
+        QFETCH(bool, closeBox);
+
+        QWidget *window = showSideWindow(name);
+        QVERIFY(window);
+        QCOMPARE(QString::fromLatin1(window->metaObject()->className()), name);
+        QCOMPARE(window->objectName(), name);
+        QCOMPARE(window->windowTitle(), caption);
+        QCOMPARE(window->size(), clientSize);
+        QVERIFY(!window->windowIcon().isNull());
+
+        const Qt::WindowFlags flags = window->windowFlags();
+        QCOMPARE(int(flags & Qt::WindowType_Mask), windowType);
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QCOMPARE(flags.testFlag(Qt::WindowSystemMenuHint), systemMenu);
+        QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), closeBox);
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+        QVERIFY(window->minimumSize() != window->maximumSize());
+
+        // Top-level, modeless, gone when closed, and one of the program's windows.
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->parentWidget());
+        QCOMPARE(window->windowModality(), Qt::NonModal);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(window->testAttribute(Qt::WA_QuitOnClose));
+
+        QVERIFY(window->autoFillBackground());
+        QCOMPARE(window->palette().color(QPalette::Window), tableGreen);
+    }
+
+    void centredOnScreen_data()
+    {
+        QTest::addColumn<QString>("name");
+        addRowForEachWindow();
+    }
+
+    void centredOnScreen()
+    {
+        QFETCH(QString, name);
+        QWidget *window = showSideWindow(name);
+        QVERIFY(window);
+        const QPoint screenCentre = window->screen()->availableGeometry().center();
+        const QPoint offset = window->geometry().center() - screenCentre;
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1 px off centre").arg(offset.manhattanLength())));
+    }
+
+    void elementGeometry_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("geometry");
+
+        const QString label = QStringLiteral("QLabel");
+        const QString button = QStringLiteral("QPushButton");
+        const QString picture = QStringLiteral("PictureBox");
+        auto row = [](const char *window, const char *element, const QString &className,
+                      const QRect &geometry) {
+            QTest::addRow("%s.%s", window, element)
+                << QString::fromLatin1(window) << QString::fromLatin1(element) << className
+                << geometry;
+        };
+        row("frmWinner", "Image1", picture, QRect(0, 0, 433, 129));
+        row("frmWinner", "imgWin", picture, QRect(16, 16, 80, 80));
+        row("frmWinner", "Label1", label, QRect(112, 8, 297, 33));
+        row("frmWinner", "Label2", label, QRect(112, 48, 297, 41));
+        row("frmWinner", "Command1", button, QRect(344, 88, 81, 33));
+        row("frmRules", "Image1", picture, QRect(0, 0, 361, 225));
+        row("frmRules", "Label1", label, QRect(8, 8, 337, 185));
+        row("frmRules", "cmdOk", button, QRect(264, 184, 81, 33));
+        row("frmAcerca", "Image3", picture, QRect(0, 0, 409, 209));
+        row("frmAcerca", "Image1", picture, QRect(8, 8, 64, 64));
+        row("frmAcerca", "Image2", picture, QRect(8, 80, 64, 64));
+        row("frmAcerca", "Label2", label, QRect(80, 80, 321, 17));
+        row("frmAcerca", "Label4", label, QRect(80, 104, 321, 17));
+        row("frmAcerca", "Label3", label, QRect(8, 152, 265, 25));
+        row("frmAcerca", "Label5", label, QRect(8, 184, 265, 17));
+        row("frmAcerca", "cmdOk", button, QRect(312, 176, 89, 25));
+    }
+
+    void elementGeometry()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, element);
+        QFETCH(QString, className);
+        QFETCH(QRect, geometry);
+
+        QWidget *side = showSideWindow(window);
+        QVERIFY(side);
+        auto *widget = side->findChild<QWidget *>(element);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget(), side);
+        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+        QCOMPARE(widget->geometry(), geometry);
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<int>("kind");
+
+        QTest::newRow("winner felt") << "frmWinner"
+                                     << "Image1" << int(art::Kind::Felt);
+        QTest::newRow("winner table") << "frmWinner"
+                                      << "imgWin" << int(art::Kind::TableIcon);
+        QTest::newRow("rules felt") << "frmRules"
+                                    << "Image1" << int(art::Kind::Felt);
+        QTest::newRow("about felt") << "frmAcerca"
+                                    << "Image3" << int(art::Kind::Felt);
+        QTest::newRow("about table") << "frmAcerca"
+                                     << "Image1" << int(art::Kind::TableIcon);
+        QTest::newRow("about logo") << "frmAcerca"
+                                    << "Image2" << int(art::Kind::Logo);
+    }
+
+    void pictures()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, element);
+        QFETCH(int, kind);
+
+        QWidget *side = showSideWindow(window);
+        QVERIFY(side);
+        auto *picture = side->findChild<PictureBox *>(element);
+        QVERIFY(picture);
+        QVERIFY(picture->hasPicture());
+        QCOMPARE(int(picture->picture().kind), kind);
+    }
+
+    // Which element a player pointing at a spot of the window actually reaches:
+    // the felt lies behind everything, the rules' button lies over the text's
+    // corner, and the About window's felt leaves a bare strip on the right.
+    void stacking_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QString>("element");
+
+        QTest::newRow("winner felt") << "frmWinner" << QPoint(4, 120) << "Image1";
+        QTest::newRow("winner caption") << "frmWinner" << QPoint(250, 20) << "Label1";
+        QTest::newRow("winner button") << "frmWinner" << QPoint(380, 100) << "Command1";
+        QTest::newRow("rules text") << "frmRules" << QPoint(100, 100) << "Label1";
+        QTest::newRow("rules felt") << "frmRules" << QPoint(4, 4) << "Image1";
+        QTest::newRow("rules button over text") << "frmRules" << QPoint(300, 190) << "cmdOk";
+        QTest::newRow("about felt") << "frmAcerca" << QPoint(405, 100) << "Image3";
+        QTest::newRow("about web link") << "frmAcerca" << QPoint(240, 88) << "Label2";
+        QTest::newRow("about bare strip") << "frmAcerca" << QPoint(410, 100) << QString();
+    }
+
+    void stacking()
+    {
+        QFETCH(QString, window);
+        QFETCH(QPoint, point);
+        QFETCH(QString, element);
+
+        QWidget *side = showSideWindow(window);
+        QVERIFY(side);
+        const QWidget *hit = side->childAt(point);
+        QCOMPARE(hit ? hit->objectName() : QString(), element);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("winner Label1") << "frmWinner"
+                                       << "Label1"
+                                       << "Venciste a Dealer";
+        QTest::newRow("winner Label2") << "frmWinner"
+                                       << "Label2"
+                                       << "¡Gracias por jugar!";
+        QTest::newRow("winner Command1") << "frmWinner"
+                                         << "Command1"
+                                         << "Aceptar";
+        QTest::newRow("rules cmdOk") << "frmRules"
+                                     << "cmdOk"
+                                     << "Aceptar";
+        QTest::newRow("about Label3") << "frmAcerca"
+                                      << "Label3"
+                                      << "Versión 1.0.7";
+        QTest::newRow("about Label5") << "frmAcerca"
+                                      << "Label5"
+                                      << "Domingo, 21 de Diciembre del 2003";
+        QTest::newRow("about cmdOk") << "frmAcerca"
+                                     << "cmdOk"
+                                     << "Aceptar";
+    }
+
+    void texts()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, element);
+        QFETCH(QString, text);
+
+        QWidget *side = showSideWindow(window);
+        QVERIFY(side);
+        QObject *widget = side->findChild<QWidget *>(element);
+        QVERIFY(widget);
+        QCOMPARE(widget->property("text").toString(), text);
+    }
+
+    // The font each caption asks for, and that the caption then fits its box
+    // with the font this machine actually draws it in.
+    void fonts_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("pointSize");
+        QTest::addColumn<bool>("bold");
+
+        const QString sansSerif = QStringLiteral("MS Sans Serif");
+        const QString arial = QStringLiteral("Arial");
+        QTest::newRow("winner Label1") << "frmWinner"
+                                       << "Label1" << sansSerif << 24.0 << true;
+        QTest::newRow("winner Label2") << "frmWinner"
+                                       << "Label2" << sansSerif << 24.0 << true;
+        QTest::newRow("winner Command1") << "frmWinner"
+                                         << "Command1" << sansSerif << 8.25 << true;
+        QTest::newRow("rules Label1") << "frmRules"
+                                      << "Label1" << sansSerif << 9.75 << true;
+        QTest::newRow("rules cmdOk") << "frmRules"
+                                     << "cmdOk" << sansSerif << 8.25 << true;
+        QTest::newRow("about Label2") << "frmAcerca"
+                                      << "Label2" << arial << 9.75 << true;
+        QTest::newRow("about Label4") << "frmAcerca"
+                                      << "Label4" << arial << 9.75 << true;
+        QTest::newRow("about Label3") << "frmAcerca"
+                                      << "Label3" << arial << 12.0 << true;
+        QTest::newRow("about Label5") << "frmAcerca"
+                                      << "Label5" << sansSerif << 9.75 << true;
+        QTest::newRow("about cmdOk") << "frmAcerca"
+                                     << "cmdOk" << sansSerif << 8.25 << false;
+    }
+
+    void fonts()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, element);
+        QFETCH(QString, family);
+        QFETCH(double, pointSize);
+        QFETCH(bool, bold);
+
+        QWidget *side = showSideWindow(window);
+        QVERIFY(side);
+        auto *widget = side->findChild<QWidget *>(element);
+        QVERIFY(widget);
+        const QFont font = widget->font();
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSizeF(), pointSize);
+        QCOMPARE(font.bold(), bold);
+
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->wordWrap())
+            return; // the rules text has a test of its own
+        const QString text = widget->property("text").toString();
+        const QFontMetrics metrics(font);
+        int room = widget->width();
+        if (qobject_cast<QPushButton *>(widget))
+            room -= 2 * widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
+        QVERIFY2(metrics.horizontalAdvance(text) <= room,
+                 qPrintable(QStringLiteral("\"%1\" needs %2 px in %3 px drawn in %4")
+                                .arg(text)
+                                .arg(metrics.horizontalAdvance(text))
+                                .arg(room)
+                                .arg(QFontInfo(font).family())));
+        if (label) {
+            // Drawn from the top: the ink must end inside the box.
+            const int inkBottom = metrics.ascent() + metrics.tightBoundingRect(text).bottom();
+            QVERIFY2(inkBottom < label->height(),
+                     qPrintable(QStringLiteral("ink reaches %1 px in a %2 px box")
+                                    .arg(inkBottom)
+                                    .arg(label->height())));
+        }
+    }
+
+    void fontSubstitutesRegisterOnce()
+    {
+        registerFontSubstitutes();
+        registerFontSubstitutes();
+        for (const char *family : {"MS Sans Serif", "Arial"}) {
+            const QStringList standIns = QFont::substitutes(QString::fromLatin1(family));
+            QVERIFY2(!standIns.isEmpty(), family);
+            // Qt keeps family names in lower case.
+            QCOMPARE(standIns.first().toLower(), QStringLiteral("liberation sans"));
+            QCOMPARE(standIns.filter(QStringLiteral("liberation sans"), Qt::CaseInsensitive).size(),
+                     1);
+        }
+    }
+
+    void oneAtATime_data()
+    {
+        QTest::addColumn<QString>("name");
+        addRowForEachWindow();
+    }
+
+    void oneAtATime()
+    {
+        QFETCH(QString, name);
+        QVERIFY(!openSideWindow(name));
+        QWidget *first = showSideWindow(name);
+        QVERIFY(first);
+        QCOMPARE(openSideWindow(name), first);
+        QCOMPARE(showSideWindow(name), first);
+        QCOMPARE(topLevelsNamed(name), 1);
+    }
+
+    // Showing an open window again restores and raises it where the player
+    // left it.
+    void bringsForward_data()
+    {
+        QTest::addColumn<QString>("name");
+        addRowForEachWindow();
+    }
+
+    void bringsForward()
+    {
+        QFETCH(QString, name);
+        QWidget *window = showSideWindow(name);
+        QVERIFY(window);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+
+        window->move(window->pos() + QPoint(30, 20));
+        const QPoint leftAt = window->pos();
+        window->showMinimized();
+        QCOMPARE(showSideWindow(name), window);
+        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QCOMPARE(window->pos(), leftAt);
+    }
+
+    void closesAndDeletes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("button");
+
+        QTest::newRow("winner Aceptar") << "frmWinner"
+                                        << "Command1";
+        QTest::newRow("winner close box") << "frmWinner" << QString();
+        QTest::newRow("rules Aceptar") << "frmRules"
+                                       << "cmdOk";
+        QTest::newRow("rules close box") << "frmRules" << QString();
+        QTest::newRow("about Aceptar") << "frmAcerca"
+                                       << "cmdOk";
+    }
+
+    void closesAndDeletes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, button);
+
+        QPointer<QWidget> window = showSideWindow(name);
+        QVERIFY(window);
+        window->setProperty("closedByTest", true);
+        if (button.isEmpty()) {
+            QVERIFY(window->close());
+        } else {
+            auto *aceptar = window->findChild<QPushButton *>(button);
+            QVERIFY(aceptar);
+            QTest::mouseClick(aceptar, Qt::LeftButton);
+        }
+        QVERIFY(!window->isVisible());
+        deletePendingWindows();
+        QVERIFY(window.isNull());
+        QVERIFY(!openSideWindow(name));
+
+        // The next show builds it afresh.
+        QWidget *again = showSideWindow(name);
+        QVERIFY(again);
+        QVERIFY(again->isVisible());
+        QVERIFY(!again->property("closedByTest").isValid());
+    }
+
+    // "Salir" closes only the table; the program goes on while a side window
+    // is open and ends when that one is closed. Run inside the application's
+    // own event loop, which is what ends.
+    void keepsProgramAlive_data()
+    {
+        QTest::addColumn<QString>("name");
+        addRowForEachWindow();
+    }
+
+    void keepsProgramAlive()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+
+        auto *table = new QWidget;
+        table->setAttribute(Qt::WA_DeleteOnClose);
+        table->setWindowTitle(QStringLiteral("Black Jack"));
+        table->show();
+        table->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(table));
+        QPointer<QWidget> side = showSideWindow(name);
+        QVERIFY(side);
+
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        int closedAfterTable = -1;
+        bool sideOpenAfterTable = false;
+        QTimer::singleShot(0, table, &QWidget::close);
+        QTimer::singleShot(0, side, [&] {
+            closedAfterTable = int(lastClosed.count());
+            sideOpenAfterTable = side->isVisible();
+            side->close();
+        });
+        // Only a safety net so that a fault cannot hang the run.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        watchdog.start(std::chrono::seconds(20));
+        QApplication::exec();
+
+        QCOMPARE(closedAfterTable, 0);
+        QVERIFY(sideOpenAfterTable);
+        QVERIFY2(watchdog.isActive(), "the program did not end with its last window");
+        QCOMPARE(lastClosed.count(), 1);
+    }
+
+    void winnerBlinks()
+    {
+        QWidget *window = frmWinner::showWindow();
+        auto *timer1 = window->findChild<QTimer *>(QStringLiteral("Timer1"));
+        QVERIFY(timer1);
+        QVERIFY(timer1->isActive());
+        QCOMPARE(timer1->interval(), 500);
+        QVERIFY(!timer1->isSingleShot());
+
+        auto *imgWin = window->findChild<PictureBox *>(QStringLiteral("imgWin"));
+        QVERIFY(imgWin);
+        QVERIFY(!imgWin->isHidden());
+        QTRY_VERIFY(imgWin->isHidden());
+        QTRY_VERIFY(!imgWin->isHidden());
+        QTRY_VERIFY(imgWin->isHidden());
+    }
+
+    void rulesText()
+    {
+        QWidget *window = frmRules::showWindow();
+        auto *label1 = window->findChild<QLabel *>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+
+        const QString text = label1->text();
+        QCOMPARE(text.size(), 500);
+        QCOMPARE(text,
+                 QStringLiteral(
+                     "Primero se hace una apuesta y luego se presiona el bóton \"Repartir\".Se "
+                     "reparten dos cartas a cada jugador, una de las cartas del dealer se encuntra "
+                     "cubierta.                                 El  objetivo del juego es llegar a "
+                     "21, lo cual se logra sumando las cartas que se tienen (10,11,12 y 13, valen "
+                     "10. A si está primera vale 11, sino, vale 1). Si se tiene A y una carta que "
+                     "vale 10, se tiene Black Jack y se gana 2 y 1/2 veces lo que se apostó, en "
+                     "caso contrario, se gana dos veces los que apostó."));
+        QVERIFY(text.contains(QStringLiteral("cubierta.") + QString(33, u' ') +
+                              QStringLiteral("El  objetivo")));
+
+        // Shown as plain text, so the runs of spaces are not folded away.
+        QCOMPARE(label1->textFormat(), Qt::PlainText);
+        QVERIFY(label1->wordWrap());
+        QCOMPARE(label1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        QVERIFY(label1->autoFillBackground());
+        QCOMPARE(label1->palette().color(QPalette::Window), tableGreen);
+        QCOMPARE(label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+
+    // The whole text must be readable: wrapped within the label, and no line
+    // hidden under the button that covers the label's lower-right corner.
+    void rulesTextReadable()
+    {
+        QWidget *window = frmRules::showWindow();
+        auto *label1 = window->findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *cmdOk = window->findChild<QPushButton *>(QStringLiteral("cmdOk"));
+        QVERIFY(label1);
+        QVERIFY(cmdOk);
+
+        const QRect covered = cmdOk->geometry().translated(-label1->pos()) & label1->rect();
+        QVERIFY(!covered.isEmpty());
+        const QRect text =
+            QFontMetrics(label1->font())
+                .boundingRect(label1->rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                              label1->text());
+        QVERIFY2(text.bottom() < covered.top(),
+                 qPrintable(QStringLiteral("text ends at %1 px, button starts at %2 px")
+                                .arg(text.bottom())
+                                .arg(covered.top())));
+        QVERIFY(text.right() <= label1->rect().right());
+    }
+
+    // Each time the window is created it writes the version line; bringing an
+    // open window forward does not write it again.
+    void aboutVersionWrittenOnCreation()
+    {
+        QPointer<frmAcerca> window = frmAcerca::showWindow();
+        auto *label3 = window->findChild<QLabel *>(QStringLiteral("Label3"));
+        QVERIFY(label3);
+        QCOMPARE(label3->text(), QStringLiteral("Versión 1.0.7"));
+
+        label3->setText(QStringLiteral("left by the player"));
+        QCOMPARE(frmAcerca::showWindow(), window.data());
+        QCOMPARE(label3->text(), QStringLiteral("left by the player"));
+
+        window->close();
+        deletePendingWindows();
+        QVERIFY(window.isNull());
+        window = frmAcerca::showWindow();
+        label3 = window->findChild<QLabel *>(QStringLiteral("Label3"));
+        QVERIFY(label3);
+        QCOMPARE(label3->text(), QStringLiteral("Versión 1.0.7"));
+    }
+
+    void aboutAddresses()
+    {
+        QWidget *window = frmAcerca::showWindow();
+        auto *label2 = window->findChild<QLabel *>(QStringLiteral("Label2"));
+        auto *label4 = window->findChild<QLabel *>(QStringLiteral("Label4"));
+        QVERIFY(label2);
+        QVERIFY(label4);
+
+        const QUrl web(label2->text(), QUrl::StrictMode);
+        QVERIFY(web.isValid());
+        QVERIFY(web.scheme() == QLatin1String("https") || web.scheme() == QLatin1String("http"));
+        QCOMPARE(label2->toolTip(), label2->text());
+        QCOMPARE(label2->palette().color(QPalette::WindowText), linkBlue);
+
+        QVERIFY(label4->text().startsWith(u' '));
+        QVERIFY(!label4->text().at(1).isSpace());
+        QVERIFY(label4->text().contains(u'@'));
+        QCOMPARE(label4->toolTip(), QStringLiteral("E-Mail"));
+    }
+
+    void aboutLinks_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<QColor>("webLinkAfter");
+
+        QTest::newRow("web address") << "Label2" << false << followedRed;
+        QTest::newRow("mail address") << "Label4" << true << linkBlue;
+    }
+
+    void aboutLinks()
+    {
+        QFETCH(QString, element);
+        QFETCH(bool, mail);
+        QFETCH(QColor, webLinkAfter);
+
+        QWidget *window = frmAcerca::showWindow();
+        auto *link = window->findChild<QLabel *>(element);
+        auto *label2 = window->findChild<QLabel *>(QStringLiteral("Label2"));
+        QVERIFY(link);
+        QVERIFY(label2);
+
+        const int windowsBefore = int(QApplication::topLevelWidgets().size());
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(m_requests.size(), 1);
+        const QUrl request = m_requests.constFirst();
+        if (mail) {
+            QCOMPARE(request.scheme(), QStringLiteral("mailto"));
+            QCOMPARE(request.path(), link->text().mid(1));
+            QVERIFY(request.query().isEmpty());
+        } else {
+            QCOMPARE(request, QUrl(link->text()));
+        }
+        QCOMPARE(label2->palette().color(QPalette::WindowText), webLinkAfter);
+        // Nothing else appears: no message, no second window.
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window->isVisible());
+    }
+
+    // A click is a left press and release on the same link; anything else
+    // opens nothing.
+    void aboutLinkNeedsWholeClick_data()
+    {
+        QTest::addColumn<QString>("pressOn");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("releaseOn");
+        QTest::addColumn<QPoint>("releaseAt");
+
+        QTest::newRow("web, released outside")
+            << "Label2" << int(Qt::LeftButton) << "Label2" << QPoint(-4, -4);
+        QTest::newRow("mail, released outside")
+            << "Label4" << int(Qt::LeftButton) << "Label4" << QPoint(400, 8);
+        QTest::newRow("web, right button")
+            << "Label2" << int(Qt::RightButton) << "Label2" << QPoint(160, 8);
+        QTest::newRow("pressed on mail, released on web")
+            << "Label4" << int(Qt::LeftButton) << "Label2" << QPoint(160, 8);
+    }
+
+    void aboutLinkNeedsWholeClick()
+    {
+        QFETCH(QString, pressOn);
+        QFETCH(int, button);
+        QFETCH(QString, releaseOn);
+        QFETCH(QPoint, releaseAt);
+
+        QWidget *window = frmAcerca::showWindow();
+        auto *pressed = window->findChild<QLabel *>(pressOn);
+        auto *released = window->findChild<QLabel *>(releaseOn);
+        auto *label2 = window->findChild<QLabel *>(QStringLiteral("Label2"));
+        QVERIFY(pressed);
+        QVERIFY(released);
+        QVERIFY(label2);
+
+        QTest::mousePress(pressed, Qt::MouseButton(button));
+        QTest::mouseRelease(released, Qt::MouseButton(button), {}, releaseAt);
+        QVERIFY(m_requests.isEmpty());
+        QCOMPARE(label2->palette().color(QPalette::WindowText), linkBlue);
+
+        // The next whole click still works.
+        QTest::mouseClick(released, Qt::LeftButton);
+        QCOMPARE(m_requests.size(), 1);
+    }
+
+    // The mouse travels as a player's would, through the window: over the web
+    // link it turns red, over the bare strip beside the felt blue again, and
+    // over anything else it keeps its colour.
+    void aboutWebLinkColourFollowsMouse_data()
+    {
+        QTest::addColumn<QPoint>("first");
+        QTest::addColumn<QPoint>("then");
+        QTest::addColumn<QColor>("colour");
+
+        const QPoint webLink(240, 88);
+        const QPoint strip(410, 100);
+        QTest::newRow("onto the web link") << strip << webLink << followedRed;
+        QTest::newRow("onto the bare strip") << webLink << strip << linkBlue;
+        QTest::newRow("onto the felt") << webLink << QPoint(300, 40) << followedRed;
+        QTest::newRow("onto the mail link") << webLink << QPoint(240, 112) << followedRed;
+        QTest::newRow("onto the version line") << webLink << QPoint(140, 164) << followedRed;
+        QTest::newRow("onto the button") << webLink << QPoint(356, 188) << followedRed;
+        QTest::newRow("onto the logo") << strip << QPoint(40, 110) << linkBlue;
+    }
+
+    void aboutWebLinkColourFollowsMouse()
+    {
+        QFETCH(QPoint, first);
+        QFETCH(QPoint, then);
+        QFETCH(QColor, colour);
+
+        QWidget *window = frmAcerca::showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *label2 = window->findChild<QLabel *>(QStringLiteral("Label2"));
+        QVERIFY(label2);
+
+        QTest::mouseMove(window->windowHandle(), first);
+        QTest::mouseMove(window->windowHandle(), then);
+        QCOMPARE(label2->palette().color(QPalette::WindowText), colour);
+        QVERIFY(m_requests.isEmpty());
+    }
+
+private:
+    QList<QUrl> m_requests;
+};
+
+QTEST_MAIN(TestSideWindows)
+#include "tst_side_windows.moc"

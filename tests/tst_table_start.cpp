@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -213,14 +212,18 @@ private slots:
         QVERIFY(t.table.isNull());
     }
 
-    void exitUnloadsTheTable()
+    // "Salir" unloads the table, and with its last window gone the program ends.
+    void exitEndsTheProgram()
     {
         TableFixture t;
-        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-        t.trigger("Exit");
+        QTimer::singleShot(0, t.table, [&t] { t.trigger("Exit"); });
+        QTimer guard; // ends a program that failed to end by itself
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        guard.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(t.table.isNull());
-        QCOMPARE(lastClosed.count(), 1);
     }
 
     void clicksOnCardsLabelsAndFieldsDoNothing_data()

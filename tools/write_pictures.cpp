@@ -1,0 +1,202 @@
+// Writes the game's pictures as PNG files, painted at the pixel size asked for:
+// for desktop icons, for the README, and for looking the art over.
+//
+//   blackjack_write_pictures <outdir> [ratio]
+//       every picture at its natural size times `ratio` (default 1), the window
+//       icons at 16 to 256 pixels, and sheet.png with all of them on the felt
+//   blackjack_write_pictures --picture <name> --size <width>x<height> <file.png>
+//       one picture; names: card-1 .. card-52, back, chip-1 .. chip-5, felt,
+//       table-icon, logo, rules-icon, about-icon
+
+#include "assets/art.hpp"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct NamedPicture
+{
+    QString name;
+    art::Picture picture;
+};
+
+QList<NamedPicture> allPictures()
+{
+    QList<NamedPicture> pictures;
+    for (int i = 1; i <= 52; ++i)
+        pictures.append({QStringLiteral("card-%1").arg(i), {art::Kind::CardFace, i}});
+    pictures.append({QStringLiteral("back"), {art::Kind::CardBack, 0}});
+    for (int i = 1; i <= 5; ++i)
+        pictures.append({QStringLiteral("chip-%1").arg(i), {art::Kind::Chip, i}});
+    pictures.append({QStringLiteral("felt"), {art::Kind::Felt, 0}});
+    pictures.append({QStringLiteral("table-icon"), {art::Kind::TableIcon, 0}});
+    pictures.append({QStringLiteral("logo"), {art::Kind::Logo, 0}});
+    pictures.append({QStringLiteral("rules-icon"), {art::Kind::RulesIcon, 0}});
+    pictures.append({QStringLiteral("about-icon"), {art::Kind::AboutIcon, 0}});
+    return pictures;
+}
+
+std::optional<art::Picture> pictureNamed(const QString &name)
+{
+    for (const NamedPicture &named : allPictures()) {
+        if (named.name == name)
+            return named.picture;
+    }
+    return std::nullopt;
+}
+
+QSize scaled(QSize natural, qreal ratio)
+{
+    return {qRound(natural.width() * ratio), qRound(natural.height() * ratio)};
+}
+
+bool save(const QImage &image, const QString &path)
+{
+    if (image.save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+// All pictures on one page over the felt, at the ratio they were written.
+QImage contactSheet(qreal ratio)
+{
+    const QSize card = scaled(art::naturalSize(art::Kind::CardFace), ratio);
+    const int gap = qRound(8 * ratio);
+    const int width = 13 * (card.width() + gap) + gap;
+    const QSize felt = scaled(art::naturalSize(art::Kind::Felt), ratio);
+    const QSize logo = scaled(art::naturalSize(art::Kind::Logo), ratio);
+    const int height = 4 * (card.height() + gap) + logo.height() + felt.height() + 3 * gap;
+
+    QImage sheet(width, height, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0, 128, 0));
+    QPainter painter(&sheet);
+    for (int i = 1; i <= 52; ++i) {
+        const int column = (i - 1) % 13;
+        const int row = (i - 1) / 13;
+        painter.drawImage(gap + column * (card.width() + gap), gap + row * (card.height() + gap),
+                          art::render({art::Kind::CardFace, i}, card));
+    }
+    int x = gap;
+    int y = gap + 4 * (card.height() + gap);
+    painter.drawImage(x, y, art::render({art::Kind::CardBack, 0}, card));
+    x += card.width() + gap;
+    const QSize chip = scaled(art::naturalSize(art::Kind::Chip), ratio);
+    for (int i = 1; i <= 5; ++i) {
+        painter.drawImage(x, y, art::render({art::Kind::Chip, i}, chip));
+        x += chip.width() + gap;
+    }
+    for (art::Kind kind : {art::Kind::TableIcon, art::Kind::RulesIcon, art::Kind::AboutIcon}) {
+        const QSize icon = scaled(art::naturalSize(kind), ratio);
+        painter.drawImage(x, y, art::render({kind, 0}, icon));
+        painter.drawImage(x, y + icon.height() + gap,
+                          art::render({kind, 0}, QSize(icon.width() / 2, icon.height() / 2)));
+        x += icon.width() + gap;
+    }
+    painter.drawImage(x, y, art::render({art::Kind::Logo, 0}, logo));
+    x += logo.width() + gap;
+    const int square = qRound(64 * ratio);
+    painter.drawImage(x, y, art::render({art::Kind::Logo, 0}, QSize(square, square)));
+
+    y += logo.height() + gap;
+    painter.drawImage(gap, y, art::render({art::Kind::Felt, 0}, felt));
+    painter.drawImage(
+        2 * gap + felt.width(), y,
+        art::render({art::Kind::Felt, 0}, QSize(width - 3 * gap - felt.width(), felt.height())));
+    return sheet;
+}
+
+int writeAll(const QString &directory, qreal ratio)
+{
+    if (!QDir().mkpath(directory)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(directory));
+        return 1;
+    }
+    const QDir dir(directory);
+    bool ok = true;
+    for (const NamedPicture &named : allPictures()) {
+        const QSize pixels = scaled(art::naturalSize(named.picture.kind), ratio);
+        ok &= save(art::render(named.picture, pixels), dir.filePath(named.name + ".png"));
+    }
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+        ok &= save(art::render({art::Kind::TableIcon, 0}, QSize(side, side)),
+                   dir.filePath(QStringLiteral("table-icon-%1.png").arg(side)));
+    }
+    ok &= save(contactSheet(ratio), dir.filePath(QStringLiteral("sheet.png")));
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Fonts need a GUI application, but no screen is needed to paint.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the Black Jack pictures as PNG files.\n"
+                       "  <outdir> [ratio]: every picture, the window icons and sheet.png\n"
+                       "  --picture NAME --size WxH <file.png>: one picture"));
+    parser.addHelpOption();
+    const QCommandLineOption pictureOption(QStringLiteral("picture"),
+                                           QStringLiteral("The picture to write (e.g. card-27)."),
+                                           QStringLiteral("name"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                        QStringLiteral("Pixel size, WIDTHxHEIGHT."),
+                                        QStringLiteral("size"));
+    parser.addOption(pictureOption);
+    parser.addOption(sizeOption);
+    parser.addPositionalArgument(QStringLiteral("target"),
+                                 QStringLiteral("Output directory, or file with --picture."));
+    parser.addPositionalArgument(QStringLiteral("ratio"),
+                                 QStringLiteral("Device pixel ratio (default 1)."), "[ratio]");
+    parser.process(app);
+    const QStringList arguments = parser.positionalArguments();
+
+    if (parser.isSet(pictureOption)) {
+        const std::optional<art::Picture> picture = pictureNamed(parser.value(pictureOption));
+        if (!picture || arguments.size() != 1) {
+            std::fprintf(stderr, "usage: %s --picture NAME [--size WxH] file.png\n", argv[0]);
+            return 2;
+        }
+        QSize pixels = art::naturalSize(picture->kind);
+        if (parser.isSet(sizeOption)) {
+            static const QRegularExpression sizePattern(QStringLiteral("^(\\d+)x(\\d+)$"));
+            const QRegularExpressionMatch match = sizePattern.match(parser.value(sizeOption));
+            if (!match.hasMatch()) {
+                std::fprintf(stderr, "size must look like 142x192\n");
+                return 2;
+            }
+            pixels = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+        }
+        if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192) {
+            std::fprintf(stderr, "size out of range\n");
+            return 2;
+        }
+        return save(art::render(*picture, pixels), arguments.first()) ? 0 : 1;
+    }
+
+    if (arguments.isEmpty() || arguments.size() > 2) {
+        parser.showHelp(2);
+    }
+    qreal ratio = 1;
+    if (arguments.size() == 2) {
+        bool ok = false;
+        ratio = arguments.at(1).toDouble(&ok);
+        if (!ok || ratio <= 0 || ratio > 16) {
+            std::fprintf(stderr, "ratio must be a number between 0 and 16\n");
+            return 2;
+        }
+    }
+    return writeAll(arguments.first(), ratio);
+}

@@ -1,0 +1,95 @@
+// Plays one chosen hand on the real table and keeps the window open, for a
+// screenshot taken from outside (tools/screenshot.sh): a bet of 25, the
+// player draws to 21 with three cards, the dealer draws past 21, and the
+// table shows the win. When the table is still, prints the window's id on a
+// line of its own and waits to be ended.
+
+#include "table/table_window.hpp"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include "assets/picture_box.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Deck index of rank 1 (Ace) to 13 (King) in suit 0 clubs, 1 diamonds,
+// 2 hearts, 3 spades.
+constexpr int card(int rank, int suit)
+{
+    return suit * 13 + rank;
+}
+
+// Places 1 to 10: the dealer holds the King of spades face down and the 5 of
+// hearts (15) and would draw the 9 of clubs; the player holds 7 of diamonds
+// and 4 of clubs (11) and draws the Queen of hearts.
+const std::vector<int> hand{card(13, 3), card(5, 2), card(9, 0),  card(2, 1), card(3, 3),
+                            card(7, 1),  card(4, 0), card(12, 2), card(6, 0), card(8, 2)};
+
+// The shuffle's uniform source: the chosen cards first, then the rest of the
+// deck in order, each drawn from the middle of its slot so none is drawn twice.
+std::function<double()> scriptedDeck()
+{
+    std::vector<int> order = hand;
+    for (int k = 1; k <= 52; ++k) {
+        if (std::find(hand.begin(), hand.end(), k) == hand.end())
+            order.push_back(k);
+    }
+    return [order, next = std::size_t(0)]() mutable {
+        const int k = order[next];
+        next = (next + 1) % order.size();
+        return (k - 0.5) / 52.0;
+    };
+}
+
+template <typename T> T *element(QWidget *table, const char *name)
+{
+    auto *found = table->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("the table has no element %s", name);
+    return found;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Black Jack"));
+
+    auto *table = new frmZarn(scriptedDeck());
+    table->Load();
+
+    // Give the window time to be mapped and painted before the hand starts.
+    QTimer::singleShot(500, table, [table] {
+        for (const char *chip : {"imgCoin5", "imgCoin2"})
+            emit element<PictureBox>(table, chip)->clicked();
+        element<QPushButton>(table, "cmd2")->click();
+        element<QPushButton>(table, "cmdHit")->click();
+        element<QPushButton>(table, "cmdStand")->click();
+    });
+
+    // Once the second settlement pass is over and the table has repainted,
+    // say which window to take.
+    auto *settled = new QTimer(table);
+    settled->setInterval(100);
+    QObject::connect(settled, &QTimer::timeout, table, [table, settled] {
+        const bool handOver = element<QPushButton>(table, "cmdContinue")->isEnabled() &&
+                              !element<QTimer>(table, "tmrZarn")->isActive();
+        if (!handOver)
+            return;
+        settled->stop();
+        QTimer::singleShot(500, table, [table] {
+            std::printf("0x%llx\n", static_cast<unsigned long long>(table->winId()));
+            std::fflush(stdout);
+        });
+    });
+    settled->start();
+
+    return QApplication::exec();
+}

@@ -60,6 +60,30 @@ PixmapCache &pixmapCache()
     return cache;
 }
 
+// The picture painted for `pixels`, carrying `dpr`: painted on first use, then
+// kept.
+QPixmap cachedPixmap(Picture picture, QSize pixels, qreal dpr)
+{
+    if (pixels.isEmpty())
+        return {};
+    PixmapCache &cache = pixmapCache();
+    const CacheKey key{picture.kind, picture.index, pixels, dpr};
+    const auto found = cache.pixmaps.constFind(key);
+    if (found != cache.pixmaps.constEnd())
+        return *found;
+
+    QPixmap painted = QPixmap::fromImage(render(picture, pixels));
+    painted.setDevicePixelRatio(dpr);
+    const qint64 bytes = qint64(pixels.width()) * pixels.height() * 4;
+    if (cache.bytes + bytes > CacheByteLimit) {
+        cache.pixmaps.clear();
+        cache.bytes = 0;
+    }
+    cache.pixmaps.insert(key, painted);
+    cache.bytes += bytes;
+    return painted;
+}
+
 QPixmap disabledLook(const QPixmap &pixmap)
 {
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -86,7 +110,7 @@ public:
     {
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         const QSize side = actualSize(rect.size(), mode, state);
-        QPixmap picture = scaledPixmap(side, mode, state, dpr);
+        const QPixmap picture = scaledPixmap(side * dpr, mode, state, dpr);
         const QRect target(rect.x() + (rect.width() - side.width()) / 2,
                            rect.y() + (rect.height() - side.height()) / 2, side.width(),
                            side.height());
@@ -104,13 +128,14 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // As QIcon asks for it: `size` in device pixels, for a screen at `scale`.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override
     {
         const QSize side = actualSize(size, mode, state);
         if (side.isEmpty())
             return {};
-        const QPixmap picture = art::pixmap(Picture{m_kind, 0}, side, scale);
+        const QPixmap picture = cachedPixmap(Picture{m_kind, 0}, side, scale);
         return mode == QIcon::Disabled ? disabledLook(picture) : picture;
     }
 
@@ -206,26 +231,8 @@ QPixmap pixmap(Picture picture, QSize logical, qreal dpr)
 {
     if (!(dpr > 0) || !std::isfinite(dpr))
         dpr = 1.0;
-    const QSize pixels(qRound(logical.width() * dpr), qRound(logical.height() * dpr));
-    if (pixels.isEmpty())
-        return {};
-
-    PixmapCache &cache = pixmapCache();
-    const CacheKey key{picture.kind, picture.index, pixels, dpr};
-    const auto found = cache.pixmaps.constFind(key);
-    if (found != cache.pixmaps.constEnd())
-        return *found;
-
-    QPixmap painted = QPixmap::fromImage(render(picture, pixels));
-    painted.setDevicePixelRatio(dpr);
-    const qint64 bytes = qint64(pixels.width()) * pixels.height() * 4;
-    if (cache.bytes + bytes > CacheByteLimit) {
-        cache.pixmaps.clear();
-        cache.bytes = 0;
-    }
-    cache.pixmaps.insert(key, painted);
-    cache.bytes += bytes;
-    return painted;
+    return cachedPixmap(picture,
+                        QSize(qRound(logical.width() * dpr), qRound(logical.height() * dpr)), dpr);
 }
 
 QIcon windowIcon(Kind kind)

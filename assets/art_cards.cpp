@@ -668,22 +668,30 @@ void paintCardBack(QPainter &painter)
     painter.setBrush(Blue);
     painter.drawRoundedRect(field, 2, 2);
 
-    // a lattice of light threads over the blue
+    // a lattice of light threads over the blue, with knots where they cross
+    constexpr qreal Step = 6;
+    static const QList<QLineF> threads = [] {
+        QList<QLineF> lines;
+        for (qreal d = -CardHeight; d < CardWidth + CardHeight; d += Step) {
+            lines.append(QLineF(d, 0, d + CardHeight, CardHeight));
+            lines.append(QLineF(d, 0, d - CardHeight, CardHeight));
+        }
+        return lines;
+    }();
+    static const QPolygonF knots = [] {
+        QPolygonF points;
+        for (int row = 0; row * Step / 2 <= CardHeight; ++row) {
+            for (qreal x = (row % 2) * Step / 2; x <= CardWidth; x += Step)
+                points.append(QPointF(x, row * Step / 2));
+        }
+        return points;
+    }();
     painter.save();
     painter.setClipRect(field);
     painter.setPen(QPen(LightBlue, 0.9));
-    constexpr qreal Step = 6;
-    for (qreal d = -CardHeight; d < CardWidth + CardHeight; d += Step) {
-        painter.drawLine(QPointF(d, 0), QPointF(d + CardHeight, CardHeight));
-        painter.drawLine(QPointF(d, 0), QPointF(d - CardHeight, CardHeight));
-    }
-    // small knots where the threads cross
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(White);
-    for (int row = 0; row * Step / 2 <= CardHeight; ++row) {
-        for (qreal x = (row % 2) * Step / 2; x <= CardWidth; x += Step)
-            painter.drawEllipse(QPointF(x, row * Step / 2), 0.7, 0.7);
-    }
+    painter.drawLines(threads);
+    painter.setPen(QPen(White, 1.4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPoints(knots);
     painter.restore();
 
     // double frame and a centre medallion

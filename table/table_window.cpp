@@ -6,6 +6,7 @@
 #include "side_windows/fonts.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
+#include "table/accessibility.hpp"
 #include "table/amount_text.hpp"
 #include "table/card_place.hpp"
 #include "table/card_rules.hpp"
@@ -89,6 +90,7 @@ frmZarn::frmZarn(std::function<double()> random, QWidget *parent)
 
     buildMenus();
     buildTable();
+    installTableAccessibility(this);
     resize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
 }
 
@@ -119,16 +121,14 @@ void frmZarn::buildMenus()
 
 void frmZarn::buildTable()
 {
+    // The client area. Elements sit at fixed places: a resized window lays
+    // nothing out again and shows the plain table colour beyond the felt.
     auto *table = new QWidget(this);
     table->setObjectName(QStringLiteral("table"));
-    table->setFixedSize(clientSize);
     QPalette green = table->palette();
     green.setColor(QPalette::Window, tableGreen);
     table->setPalette(green);
     table->setAutoFillBackground(true);
-    // A resized window keeps every element where it is; beyond the client
-    // area the window shows the plain table colour.
-    setPalette(green);
     setCentralWidget(table);
 
     // Children are created from back to front: the felt, the lines, the

@@ -139,6 +139,39 @@ private slots:
         QCOMPARE(t.element("Image1")->size(), QSize(681, 401));
     }
 
+    // With the fonts this machine really has, every caption fits its box,
+    // the longest outcome sentences and large amounts included.
+    void captionsFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("Apuestas") << "Label2" << "Apuestas";
+        QTest::newRow("Tu dinero") << "Label1" << "Tu dinero";
+        QTest::newRow("Repartir") << "cmd2" << "Repartir";
+        QTest::newRow("Pedir") << "cmdHit" << "Pedir";
+        QTest::newRow("Parar") << "cmdStand" << "Parar";
+        QTest::newRow("Continuar") << "cmdContinue" << "Continuar";
+        QTest::newRow("nobody wins") << "lblMensaje" << "Nadie ganó, tienes 30 y el dealer tiene 26";
+        QTest::newRow("lost") << "lblMensaje" << "Perdiste, tienes 30 y el dealer tiene 20";
+        QTest::newRow("tie") << "lblMensaje" << "Empate, tienes 21 y el dealer tiene 21";
+        QTest::newRow("money") << "txtMoney" << "4999.5";
+        QTest::newRow("bet") << "txtBet" << "12345.5";
+    }
+    void captionsFitTheirBoxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        TableFixture t;
+        QWidget *box = t.element(name);
+        const QFontMetrics metrics(box->font());
+        // Room left for a field's frame or a button's bevel.
+        const int margin = qobject_cast<QLabel *>(box) ? 0 : 8;
+        QVERIFY2(metrics.horizontalAdvance(text) <= box->width() - margin,
+                 qPrintable(QStringLiteral("%1 px in %2 px").arg(metrics.horizontalAdvance(text)).arg(box->width())));
+        QVERIFY(metrics.height() <= box->height());
+    }
+
     void stacksFeltBehindAndCardBackOverHoleCard()
     {
         TableFixture t;

@@ -34,7 +34,8 @@ done
 import -window "$(head -n1 "$work/id")" "$output"
 TAKE
 
-QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
     xvfb-run -a -s "-screen 0 1280x1024x24" \
     bash "$work/take.sh" "$build/tools/blackjack_screenshot_table" "$root/docs/screenshot.png" "$work"
 if [[ -s $work/log ]]; then

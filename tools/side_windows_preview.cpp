@@ -1,7 +1,6 @@
 // Shows one side window on its own so that it can be looked at (and
-// photographed) as the player sees it. Not part of the build; compile it by
-// hand against the side window and picture libraries:
-//   side_windows_preview frmWinner|frmRules|frmAcerca
+// photographed) as the player sees it:
+//   blackjack_preview_side_window frmWinner|frmRules|frmAcerca
 
 #include "side_windows/about_window.hpp"
 #include "side_windows/rules_window.hpp"

@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game with its tests and runs them all.
+# Installs what is missing, builds the game with its tests and runs them all,
+# twice: as shipped, then under AddressSanitizer and UndefinedBehaviorSanitizer
+# with leak checking (the "test" and "sanitize" presets of CMakePresets.json).
+# Safe to run again: it only installs what is missing and rebuilds what changed.
+#
+# The builds go to build/test and build/sanitize; with BLACKJACK_BUILD_PREFIX=x-
+# they go to build/x-test and build/x-sanitize instead.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh" --tests
 jobs=$(nproc 2>/dev/null || echo 2)
+cd "$root"
 
-cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-cmake --build "$root/build/test" -j "$jobs"
-ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+failed=()
+for preset in test sanitize; do
+    echo "=== $preset: configure and build"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    echo "=== $preset: run the tests"
+    ctest --preset "$preset" -j "$jobs" || failed+=("$preset")
+done
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "Failing suites: ${failed[*]}" >&2
+    exit 1
+fi
+echo "Both suites pass."

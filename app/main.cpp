@@ -34,6 +34,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Black Jack"));
     QApplication::setApplicationVersion(QStringLiteral(BLACKJACK_VERSION_TEXT));
+    // Lets the desktop match the window with its menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BLACKJACK_APP_ID));
 
     auto *table = new frmZarn;
     table->Load();

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -91,6 +92,9 @@ frmZarn::frmZarn(std::function<double()> random, QWidget *parent)
     buildMenus();
     buildTable();
     installTableAccessibility(this);
+    // The table never lays anything out again, so its layout asks the window
+    // system for no minimum size.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
 }
 

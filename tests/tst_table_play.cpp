@@ -28,6 +28,10 @@ std::vector<int> hand(std::vector<int> cards)
 
 using Cards = QList<int>;
 
+// The player stands on 19; the dealer holds 16, draws an 8 and busts.
+const std::vector<int> playerWinsOn19 = hand({card(10, 'C'), card(6, 'C'), card(8, 'C'), 0, 0,
+                                              card(10, 'H'), card(9, 'H'), 0, 0, 0});
+
 QMessageBox *outOfMoneyBox()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -315,10 +319,7 @@ private slots:
         // The dealer also holds 21: 2.5 for the bonus and the bet of 1 back.
         TableFixture t({hand({card(1, 'C'), card(10, 'C'), 0, 0, 0,
                               card(1, 'S'), card(11, 'S'), 0, 0, 0})});
-        t.clickChip(1);
-        t.click("cmd2");
-        t.click("cmdStand");
-        QVERIFY(t.waitForSettlement());
+        QVERIFY(t.playHand({1}));
         QCOMPARE(t.money(), money);
         QCOMPARE(t.message(), QStringLiteral("Ganaste! Black Jack!"));
     }
@@ -326,7 +327,7 @@ private slots:
     // A bet reset to 0 by "Juego Nuevo" after a chip can still be dealt.
     void dealingABetOfNothingPaysNothing()
     {
-        TableFixture t({{}, hand({card(10, 'C'), card(6, 'C'), card(8, 'C'), 0, 0, card(10, 'H'), card(9, 'H'), 0, 0, 0})});
+        TableFixture t({{}, playerWinsOn19});
         t.clickChip(5);
         t.trigger("NewGame");
         QVERIFY(t.enabled("cmd2"));
@@ -342,11 +343,8 @@ private slots:
 
     void continueClearsTheTableAndKeepsTheMoney()
     {
-        TableFixture t({hand({card(10, 'C'), card(6, 'C'), card(8, 'C'), 0, 0, card(10, 'H'), card(9, 'H'), 0, 0, 0})});
-        t.placeBet({3});
-        t.click("cmd2");
-        t.click("cmdStand");
-        QVERIFY(t.waitForSettlement());
+        TableFixture t({playerWinsOn19});
+        QVERIFY(t.playHand({3}));
         t.click("cmdContinue");
         for (int p = 1; p <= 10; ++p)
             QVERIFY(!t.shown(p));
@@ -371,11 +369,8 @@ private slots:
 
     void newGameBetweenHandsStartsAgain()
     {
-        TableFixture t({hand({card(10, 'C'), card(6, 'C'), card(8, 'C'), 0, 0, card(10, 'H'), card(9, 'H'), 0, 0, 0})});
-        t.placeBet({3});
-        t.click("cmd2");
-        t.click("cmdStand");
-        QVERIFY(t.waitForSettlement());
+        TableFixture t({playerWinsOn19});
+        QVERIFY(t.playHand({3}));
         t.click("cmdContinue");
         t.placeBet({5, 5});
         t.trigger("NewGame");
@@ -435,13 +430,10 @@ private slots:
 
     void reachingFiveThousandCongratulates()
     {
-        TableFixture t({hand({card(10, 'C'), card(6, 'C'), card(8, 'C'), 0, 0, card(10, 'H'), card(9, 'H'), 0, 0, 0})});
+        TableFixture t({playerWinsOn19});
         QTRY_VERIFY(!t.timer("Timer")->isActive());
         t.setMoney(QStringLiteral("4980"));
-        t.placeBet({5});
-        t.click("cmd2");
-        t.click("cmdStand");
-        QVERIFY(t.waitForSettlement());
+        QVERIFY(t.playHand({5}));
         QCOMPARE(t.money(), QStringLiteral("5000"));
         // Nothing until "Continuar".
         QVERIFY(!frmWinner::instance());
@@ -538,10 +530,7 @@ private slots:
         int played = 0;
         while (t.moneyAmount() > 0 && played < 20) {
             QTRY_VERIFY(!t.timer("Timer")->isActive());
-            t.placeBet({5, 5, 5});
-            t.click("cmd2");
-            t.click("cmdStand");
-            QVERIFY(t.waitForSettlement());
+            QVERIFY(t.playHand({5, 5, 5}));
             t.click("cmdContinue");
             ++played;
         }

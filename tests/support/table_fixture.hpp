@@ -144,6 +144,18 @@ public:
 
     void setMoney(const QString &text) const { field("txtMoney")->setText(text); }
 
+    // Bets with the chips, deals, draws `hits` cards and stands, then waits
+    // for both settlement passes.
+    bool playHand(std::initializer_list<int> chips, int hits = 0) const
+    {
+        placeBet(chips);
+        click("cmd2");
+        for (int i = 0; i < hits; ++i)
+            click("cmdHit");
+        click("cmdStand");
+        return waitForSettlement();
+    }
+
     // Waits for the hand in play to be settled (both passes).
     bool waitForSettlement() const
     {

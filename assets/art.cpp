@@ -174,6 +174,11 @@ QSize naturalSize(Kind kind)
     return {};
 }
 
+QPixmap feltTile(qreal dpr)
+{
+    return cachedPixmap(Picture{Kind::Felt, 0}, QSize(feltTilePixels, feltTilePixels), dpr);
+}
+
 QImage render(Picture picture, QSize pixels)
 {
     if (pixels.isEmpty())

@@ -42,6 +42,13 @@ QImage render(Picture picture, QSize pixels);
 // The pixmap carries `dpr` as its device pixel ratio.
 QPixmap pixmap(Picture picture, QSize logical, qreal dpr);
 
+// The felt is a texture that repeats itself every feltTilePixels device
+// pixels, so a felt element paints this one tile over its whole area
+// (QPainter::drawTiledPixmap) instead of a picture of its full size: the
+// same pixels for a fraction of the painting and memory.
+inline constexpr int feltTilePixels = 256;
+QPixmap feltTile(qreal dpr);
+
 // A window icon holding the picture painted at 16, 24, 32, 48, 64, 128 and 256 pixels.
 QIcon windowIcon(Kind kind);
 

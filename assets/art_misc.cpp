@@ -1,5 +1,6 @@
 // Chips, felt, the small icons and the logo.
 
+#include "assets/art.hpp"
 #include "assets/art_painters.hpp"
 
 #include <QFont>
@@ -158,7 +159,7 @@ QImage renderFelt(QSize pixels)
     // and a faint twill of threads running diagonally. It is computed for one
     // tile that wraps round seamlessly, and larger felts repeat that tile.
     constexpr quint32 Seed = 0x5eed1e;
-    constexpr int Tile = 256;
+    constexpr int Tile = feltTilePixels;
     constexpr int Cell = 8;
     constexpr int Cells = Tile / Cell;
     const int width = pixels.width();

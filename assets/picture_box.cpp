@@ -31,7 +31,10 @@ void PictureBox::paintEvent(QPaintEvent *)
     if (!m_hasPicture)
         return;
     QPainter painter(this);
-    painter.drawPixmap(rect(), art::pixmap(m_picture, size(), devicePixelRatioF()));
+    if (m_picture.kind == art::Kind::Felt)
+        painter.drawTiledPixmap(rect(), art::feltTile(devicePixelRatioF()));
+    else
+        painter.drawPixmap(rect(), art::pixmap(m_picture, size(), devicePixelRatioF()));
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)

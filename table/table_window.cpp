@@ -162,16 +162,9 @@ void frmZarn::buildTable()
         line->setAutoFillBackground(true);
     }
 
-    // The deck pictures are never shown; they say which card is which.
-    for (int k = 0; k <= deckSize; ++k) {
-        auto *picture = new CardPlace(table);
-        picture->setObjectName(QStringLiteral("Deck1(%1)").arg(k));
-        picture->setGeometry(twips(6360, 360, 1065, 1440));
-        picture->setDeckIndex(k);
-        picture->hide();
-        m_deckPictures[k] = picture;
-    }
-
+    // The 52 card faces are painted when a place first shows them; a card
+    // place records which deck card it holds, so no hidden picture per card
+    // is needed to tell the cards apart.
     for (int i = 0; i <= 10; ++i) {
         auto *cardPlace = new CardPlace(table);
         cardPlace->setObjectName(QStringLiteral("Dealer(%1)").arg(i));
@@ -196,12 +189,13 @@ void frmZarn::buildTable()
         m_chips[c] = chip;
     }
 
-    auto makeLabel = [table](const char *name, QRect rect, const QString &text) {
+    const QFont labelFont = sansSerif(12);
+    auto makeLabel = [table, &labelFont](const char *name, QRect rect, const QString &text) {
         auto *label = new QLabel(text, table);
         label->setObjectName(QString::fromLatin1(name));
         label->setGeometry(rect);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setFont(sansSerif(12));
+        label->setFont(labelFont);
         makeGreyBox(label);
         return label;
     };
@@ -209,40 +203,42 @@ void frmZarn::buildTable()
     makeLabel("Label1", twips(8760, 3840, 1335, 375), QStringLiteral("Tu dinero"));
     m_lblMensaje = makeLabel("lblMensaje", twips(600, 2520, 5775, 495), QString());
 
-    auto makeField = [table](const QString &name, QRect rect, const QString &text) {
+    auto makeField = [table](const QString &name, QRect rect) {
         auto *field = new ReadOnlyField(table);
         field->setObjectName(name);
         field->setGeometry(rect);
-        field->setText(text);
-        field->setFont(sansSerif(12));
         return field;
     };
-    // The hidden value fields and totals.
+    // The hidden value fields and totals: the game's memory, never shown.
+    auto makeHiddenField = [&makeField](const QString &name, QRect rect) {
+        QLineEdit *field = makeField(name, rect);
+        field->setFocusPolicy(Qt::NoFocus);
+        field->hide();
+        return field;
+    };
     for (int i = 1; i <= 10; ++i) {
         const bool dealer = i <= 5;
         const int column = dealer ? i : i - 5;
         const QString name = (dealer ? QStringLiteral("Dealer%1") : QStringLiteral("Play%1")).arg(column);
-        QLineEdit *field = makeField(name, twips(720 + (column - 1) * 1200, dealer ? 0 : 3360, 495, 285), QString());
-        field->setFont(QFont());
-        field->setFocusPolicy(Qt::NoFocus);
-        field->hide();
-        m_values[i] = field;
+        m_values[i] = makeHiddenField(name, twips(720 + (column - 1) * 1200, dealer ? 0 : 3360, 495, 285));
     }
-    m_txtDealer = makeField(QStringLiteral("txtDealer"), twips(2880, 2160, 1095, 285), QString());
-    m_txtPlayer = makeField(QStringLiteral("txtPlayer"), twips(5280, 5280, 1095, 285), QString());
-    for (QLineEdit *total : {m_txtDealer, m_txtPlayer}) {
-        total->setFont(QFont());
-        total->setFocusPolicy(Qt::NoFocus);
-        total->hide();
-    }
-    m_txtBet = makeField(QStringLiteral("txtBet"), twips(7440, 2520, 2295, 375), QStringLiteral("0"));
-    m_txtMoney = makeField(QStringLiteral("txtMoney"), twips(6840, 3840, 1815, 375), QStringLiteral("300"));
+    m_txtDealer = makeHiddenField(QStringLiteral("txtDealer"), twips(2880, 2160, 1095, 285));
+    m_txtPlayer = makeHiddenField(QStringLiteral("txtPlayer"), twips(5280, 5280, 1095, 285));
+    // The bet and the money, in the panel's big bold type.
+    const QFont panelFont = sansSerif(12);
+    m_txtBet = makeField(QStringLiteral("txtBet"), twips(7440, 2520, 2295, 375));
+    m_txtMoney = makeField(QStringLiteral("txtMoney"), twips(6840, 3840, 1815, 375));
+    for (QLineEdit *field : {m_txtBet, m_txtMoney})
+        field->setFont(panelFont);
+    m_txtBet->setText(QStringLiteral("0"));
+    m_txtMoney->setText(QStringLiteral("300"));
 
-    auto makeButton = [table](const char *name, QRect rect, const QString &text) {
+    const QFont buttonFont = sansSerif(8.25);
+    auto makeButton = [table, &buttonFont](const char *name, QRect rect, const QString &text) {
         auto *button = new QPushButton(text, table);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(rect);
-        button->setFont(sansSerif(8.25));
+        button->setFont(buttonFont);
         button->setAutoDefault(false);
         button->setEnabled(false);
         return button;

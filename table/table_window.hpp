@@ -91,7 +91,6 @@ private:
 
     // Elements. Arrays are used from index 1, as on the table.
     std::array<CardPlace *, 11> m_places{};       // Dealer(0..10)
-    std::array<CardPlace *, 53> m_deckPictures{}; // Deck1(0..52)
     std::array<QLineEdit *, 11> m_values{};       // Dealer1..Dealer5, Play1..Play5
     std::array<PictureBox *, 5> m_chips{};        // imgCoin1..imgCoin5
     QLineEdit *m_txtDealer = nullptr;

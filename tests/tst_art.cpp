@@ -2,6 +2,7 @@
 // the cache and the window icons.
 
 #include "assets/art.hpp"
+#include "assets/picture_box.hpp"
 
 #include <QSet>
 #include <QtTest>
@@ -153,6 +154,8 @@ private slots:
 
     void feltIsSteadyGreenGrain_data();
     void feltIsSteadyGreenGrain();
+    void feltElementTilesTheSameFelt_data();
+    void feltElementTilesTheSameFelt();
 
     void pixmapIsPaintedForRatioAndCached_data();
     void pixmapIsPaintedForRatioAndCached();
@@ -552,6 +555,27 @@ void TestArt::windowIconsPaintEverySize()
         if (other != kind)
             QVERIFY(icon.pixmap(32).toImage() != art::windowIcon(other).pixmap(32).toImage());
     }
+}
+
+// A felt element paints the felt's tile over its whole area: the pixels must
+// be those of the felt painted whole at that size, with no seam or offset.
+void TestArt::feltElementTilesTheSameFelt_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("table") << QSize(681, 401);
+    QTest::newRow("winner window") << QSize(433, 129);
+    QTest::newRow("smaller than a tile") << QSize(100, 60);
+}
+
+void TestArt::feltElementTilesTheSameFelt()
+{
+    QFETCH(QSize, size);
+    PictureBox felt;
+    felt.resize(size);
+    felt.setPicture({art::Kind::Felt, 0});
+    const QImage shown = felt.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = art::render({art::Kind::Felt, 0}, size).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, whole);
 }
 
 QTEST_MAIN(TestArt)

@@ -54,8 +54,6 @@ private slots:
             QCOMPARE(t.cardIn(i), 0);
         }
         QVERIFY(!t.cardBackShown());
-        for (int k = 0; k <= 52; ++k)
-            QVERIFY(t.element(QStringLiteral("Deck1(%1)").arg(k))->isHidden());
         for (const char *name : {"Dealer1", "Dealer5", "Play1", "Play5", "txtDealer", "txtPlayer"}) {
             QVERIFY(t.field(name)->isHidden());
             QCOMPARE(t.field(name)->text(), QString());
@@ -87,7 +85,6 @@ private slots:
         QTest::newRow("player 1st") << "Dealer(6)" << fromTwips(480, 3720, 1065, 1440);
         QTest::newRow("player 4th") << "Dealer(9)" << fromTwips(4080, 3720, 1065, 1440);
         QTest::newRow("spare place") << "Dealer(0)" << fromTwips(6360, 360, 1065, 1440);
-        QTest::newRow("deck picture") << "Deck1(17)" << fromTwips(6360, 360, 1065, 1440);
         QTest::newRow("card back") << "imgZarn" << fromTwips(480, 360, 1065, 1440);
         QTest::newRow("value Dealer3") << "Dealer3" << fromTwips(3120, 0, 495, 285);
         QTest::newRow("value Play5") << "Play5" << fromTwips(5520, 3360, 495, 285);
@@ -294,9 +291,11 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             QCOMPARE(t.cardIn(i), chosen[i - 1]);
         QVERIFY(t.shown(1) && !t.shown(3));
+        // Nothing ever shows at the spare place's position beside the dealer's row.
         QCOMPARE(t.cardIn(0), 0);
-        for (int k = 1; k <= 52; ++k)
-            QVERIFY(t.element(QStringLiteral("Deck1(%1)").arg(k))->isHidden());
+        QVERIFY(!t.shown(0));
+        for (const CardPlace *p : t.table->findChildren<CardPlace *>())
+            QVERIFY(p->isHidden() || p->x() < 424);
 
         // A fresh shuffle starts again at place 1.
         t.deck->addHand({5, 6});

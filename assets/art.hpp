@@ -46,7 +46,7 @@ QPixmap pixmap(Picture picture, QSize logical, qreal dpr);
 // pixels, so a felt element paints this one tile over its whole area
 // (QPainter::drawTiledPixmap) instead of a picture of its full size: the
 // same pixels for a fraction of the painting and memory.
-inline constexpr int feltTilePixels = 256;
+inline constexpr int feltTilePixels = 128;
 QPixmap feltTile(qreal dpr);
 
 // A window icon holding the picture painted at 16, 24, 32, 48, 64, 128 and 256 pixels.

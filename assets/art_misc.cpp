@@ -2,6 +2,7 @@
 
 #include "assets/art.hpp"
 #include "assets/art_painters.hpp"
+#include "assets/fonts.hpp"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -19,13 +20,11 @@ namespace art::painters {
 
 namespace {
 
+// Lettering on chips and icons is taken as outlines from the table's own
+// caption type (bold 12 points), so no second bold font is loaded for it.
 QFont boldSans()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setBold(true);
-    font.setPixelSize(40);
-    return font;
+    return gameFont(QStringLiteral("MS Sans Serif"), 12, true);
 }
 
 QFont boldSerif()

@@ -1,6 +1,6 @@
 #include "side_windows/about_window.hpp"
 
-#include "side_windows/fonts.hpp"
+#include "assets/fonts.hpp"
 #include "side_windows/side_window.hpp"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "side_windows/rules_window.hpp"
 
-#include "side_windows/fonts.hpp"
+#include "assets/fonts.hpp"
 #include "side_windows/side_window.hpp"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "side_windows/winner_window.hpp"
 
 #include "assets/picture_box.hpp"
-#include "side_windows/fonts.hpp"
+#include "assets/fonts.hpp"
 #include "side_windows/side_window.hpp"
 
 #include <QLabel>

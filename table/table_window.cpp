@@ -3,7 +3,7 @@
 #include "assets/art.hpp"
 #include "assets/picture_box.hpp"
 #include "side_windows/about_window.hpp"
-#include "side_windows/fonts.hpp"
+#include "assets/fonts.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
 #include "table/accessibility.hpp"
@@ -37,12 +37,9 @@ constexpr QSize clientSize{679, 400};
 
 const QColor tableGreen{0, 128, 0};
 
-QFont sansSerif(qreal pointSize, bool bold = true)
+QFont sansSerif(qreal pointSize)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    return font;
+    return gameFont(QStringLiteral("MS Sans Serif"), pointSize, true);
 }
 
 // Labels with no colours of their own are opaque boxes in the button face colour.

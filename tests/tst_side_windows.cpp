@@ -6,7 +6,7 @@
 
 #include "assets/picture_box.hpp"
 #include "side_windows/about_window.hpp"
-#include "side_windows/fonts.hpp"
+#include "assets/fonts.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
 

@@ -1,4 +1,4 @@
-#include "side_windows/fonts.hpp"
+#include "assets/fonts.hpp"
 
 #include <QStringList>
 

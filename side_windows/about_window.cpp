@@ -12,7 +12,6 @@
 
 #include <utility>
 
-using sidewindow::fromTwips;
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-using sidewindow::fromTwips;
 
 namespace {
 
@@ -58,7 +57,7 @@ frmRules::frmRules(QWidget *parent)
     label1->setWordWrap(true);
     // Unlike the other labels this one has a background of its own.
     QPalette palette = label1->palette();
-    palette.setColor(QPalette::Window, sidewindow::tableGreen());
+    palette.setColor(QPalette::Window, tableGreen());
     palette.setColor(QPalette::WindowText, Qt::black);
     label1->setPalette(palette);
     label1->setAutoFillBackground(true);

@@ -5,6 +5,7 @@
 // game was first designed.
 
 #include "assets/art.hpp"
+#include "assets/layout.hpp"
 
 #include <QColor>
 #include <QFont>
@@ -17,21 +18,6 @@ class QPushButton;
 class QWidget;
 
 namespace sidewindow {
-
-// The design measures everything in twips, 15 to a pixel.
-constexpr int twipsPerPixel = 15;
-
-constexpr QRect fromTwips(int left, int top, int width, int height)
-{
-    return QRect(left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel,
-                 height / twipsPerPixel);
-}
-
-// &H00008000&, the table's green.
-inline QColor tableGreen()
-{
-    return QColor(0, 128, 0);
-}
 
 // Names the window, gives it its caption, icon, green background and client
 // size, and makes it delete itself on close while still counting as one of the

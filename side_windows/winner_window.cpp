@@ -12,7 +12,6 @@
 #include <chrono>
 
 using namespace std::chrono_literals;
-using sidewindow::fromTwips;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "assets/picture_box.hpp"
 #include "side_windows/about_window.hpp"
 #include "assets/fonts.hpp"
+#include "assets/layout.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
 #include "table/accessibility.hpp"
@@ -26,16 +27,8 @@
 
 namespace {
 
-// Positions on the table are given in twips, 15 to a pixel.
-QRect twips(int x, int y, int width, int height)
-{
-    return {qRound(x / 15.0), qRound(y / 15.0), qRound(width / 15.0), qRound(height / 15.0)};
-}
-
 // The client area: 10185 x 6000 twips.
 constexpr QSize clientSize{679, 400};
-
-const QColor tableGreen{0, 128, 0};
 
 QFont sansSerif(qreal pointSize)
 {
@@ -127,7 +120,7 @@ void frmZarn::buildTable()
     auto *table = new QWidget(this);
     table->setObjectName(QStringLiteral("table"));
     QPalette green = table->palette();
-    green.setColor(QPalette::Window, tableGreen);
+    green.setColor(QPalette::Window, tableGreen());
     table->setPalette(green);
     table->setAutoFillBackground(true);
     setCentralWidget(table);
@@ -136,7 +129,7 @@ void frmZarn::buildTable()
     // pictures, then labels, fields and buttons.
     auto *felt = new PictureBox(table);
     felt->setObjectName(QStringLiteral("Image1"));
-    felt->setGeometry(twips(0, 0, 10215, 6015));
+    felt->setGeometry(fromTwips(0, 0, 10215, 6015));
     felt->setPicture({art::Kind::Felt});
 
     struct LineLayout
@@ -165,7 +158,7 @@ void frmZarn::buildTable()
     for (int i = 0; i <= 10; ++i) {
         auto *cardPlace = new CardPlace(table);
         cardPlace->setObjectName(QStringLiteral("Dealer(%1)").arg(i));
-        cardPlace->setGeometry(twips(placePositions[i].x(), placePositions[i].y(), 1065, 1440));
+        cardPlace->setGeometry(fromTwips(placePositions[i].x(), placePositions[i].y(), 1065, 1440));
         // Before the first deal only the first two places of each row are out.
         cardPlace->setVisible(i == 1 || i == 2 || i == 6 || i == 7);
         m_places[i] = cardPlace;
@@ -173,14 +166,14 @@ void frmZarn::buildTable()
 
     m_imgZarn = new PictureBox(table);
     m_imgZarn->setObjectName(QStringLiteral("imgZarn"));
-    m_imgZarn->setGeometry(twips(480, 360, 1065, 1440));
+    m_imgZarn->setGeometry(fromTwips(480, 360, 1065, 1440));
     m_imgZarn->setPicture({art::Kind::CardBack});
     m_imgZarn->hide();
 
     for (int c = 0; c < 5; ++c) {
         auto *chip = new PictureBox(table);
         chip->setObjectName(QStringLiteral("imgCoin%1").arg(c + 1));
-        chip->setGeometry(twips(chipPositions[c].x, chipPositions[c].y, 720, 720));
+        chip->setGeometry(fromTwips(chipPositions[c].x, chipPositions[c].y, 720, 720));
         chip->setPicture({art::Kind::Chip, c + 1});
         connect(chip, &PictureBox::clicked, this, [this, c] { chipClick(c); });
         m_chips[c] = chip;
@@ -196,9 +189,9 @@ void frmZarn::buildTable()
         makeGreyBox(label);
         return label;
     };
-    makeLabel("Label2", twips(7800, 2040, 1575, 375), QStringLiteral("Apuestas"));
-    makeLabel("Label1", twips(8760, 3840, 1335, 375), QStringLiteral("Tu dinero"));
-    m_lblMensaje = makeLabel("lblMensaje", twips(600, 2520, 5775, 495), QString());
+    makeLabel("Label2", fromTwips(7800, 2040, 1575, 375), QStringLiteral("Apuestas"));
+    makeLabel("Label1", fromTwips(8760, 3840, 1335, 375), QStringLiteral("Tu dinero"));
+    m_lblMensaje = makeLabel("lblMensaje", fromTwips(600, 2520, 5775, 495), QString());
 
     auto makeField = [table](const QString &name, QRect rect) {
         auto *field = new ReadOnlyField(table);
@@ -217,14 +210,14 @@ void frmZarn::buildTable()
         const bool dealer = i <= 5;
         const int column = dealer ? i : i - 5;
         const QString name = (dealer ? QStringLiteral("Dealer%1") : QStringLiteral("Play%1")).arg(column);
-        m_values[i] = makeHiddenField(name, twips(720 + (column - 1) * 1200, dealer ? 0 : 3360, 495, 285));
+        m_values[i] = makeHiddenField(name, fromTwips(720 + (column - 1) * 1200, dealer ? 0 : 3360, 495, 285));
     }
-    m_txtDealer = makeHiddenField(QStringLiteral("txtDealer"), twips(2880, 2160, 1095, 285));
-    m_txtPlayer = makeHiddenField(QStringLiteral("txtPlayer"), twips(5280, 5280, 1095, 285));
+    m_txtDealer = makeHiddenField(QStringLiteral("txtDealer"), fromTwips(2880, 2160, 1095, 285));
+    m_txtPlayer = makeHiddenField(QStringLiteral("txtPlayer"), fromTwips(5280, 5280, 1095, 285));
     // The bet and the money, in the panel's big bold type.
     const QFont panelFont = sansSerif(12);
-    m_txtBet = makeField(QStringLiteral("txtBet"), twips(7440, 2520, 2295, 375));
-    m_txtMoney = makeField(QStringLiteral("txtMoney"), twips(6840, 3840, 1815, 375));
+    m_txtBet = makeField(QStringLiteral("txtBet"), fromTwips(7440, 2520, 2295, 375));
+    m_txtMoney = makeField(QStringLiteral("txtMoney"), fromTwips(6840, 3840, 1815, 375));
     for (QLineEdit *field : {m_txtBet, m_txtMoney})
         field->setFont(panelFont);
     m_txtBet->setText(QStringLiteral("0"));
@@ -240,10 +233,10 @@ void frmZarn::buildTable()
         button->setEnabled(false);
         return button;
     };
-    m_cmd2 = makeButton("cmd2", twips(8040, 3000, 1215, 495), QStringLiteral("Repartir"));
-    m_cmdHit = makeButton("cmdHit", twips(480, 5400, 1095, 495), QStringLiteral("Pedir"));
-    m_cmdStand = makeButton("cmdStand", twips(1680, 5400, 1095, 495), QStringLiteral("Parar"));
-    m_cmdContinue = makeButton("cmdContinue", twips(2880, 5400, 1095, 495), QStringLiteral("Continuar"));
+    m_cmd2 = makeButton("cmd2", fromTwips(8040, 3000, 1215, 495), QStringLiteral("Repartir"));
+    m_cmdHit = makeButton("cmdHit", fromTwips(480, 5400, 1095, 495), QStringLiteral("Pedir"));
+    m_cmdStand = makeButton("cmdStand", fromTwips(1680, 5400, 1095, 495), QStringLiteral("Parar"));
+    m_cmdContinue = makeButton("cmdContinue", fromTwips(2880, 5400, 1095, 495), QStringLiteral("Continuar"));
     connect(m_cmd2, &QPushButton::clicked, this, &frmZarn::cmd2Click);
     connect(m_cmdHit, &QPushButton::clicked, this, &frmZarn::cmdHitClick);
     connect(m_cmdStand, &QPushButton::clicked, this, &frmZarn::cmdStandClick);

@@ -3,6 +3,7 @@
 // can close it in, and hundreds of hands at one table. None of it may leave a
 // widget behind; the sanitizer build also checks that no memory leaks.
 
+#include "support/offscreen.hpp"
 #include "support/table_fixture.hpp"
 
 #include "side_windows/about_window.hpp"
@@ -15,25 +16,9 @@
 
 namespace {
 
-QtMessageHandler defaultMessageHandler = nullptr;
-
-// The offscreen platform cannot raise windows and says so each time a side
-// window is brought forward; everything else is passed on.
-void dropRaiseNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message == QLatin1String("This plugin does not support raise()"))
-        return;
-    defaultMessageHandler(type, context, message);
-}
-
-void deletePendingWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 qsizetype liveWidgets()
 {
-    deletePendingWindows();
+    offscreen::deletePendingWindows();
     return QApplication::allWidgets().size();
 }
 
@@ -85,13 +70,13 @@ class TestLifecycle : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { defaultMessageHandler = qInstallMessageHandler(dropRaiseNotice); }
+    void initTestCase() { offscreen::dropRaiseNotices(); }
 
     void cleanup()
     {
         for (QWidget *window : QApplication::topLevelWidgets())
             window->close();
-        deletePendingWindows();
+        offscreen::deletePendingWindows();
         QVERIFY(!frmWinner::instance());
         QVERIFY(!frmRules::instance());
         QVERIFY(!frmAcerca::instance());
@@ -159,7 +144,7 @@ private slots:
             QVERIFY(shown->isVisible());
             const QPointer<QWidget> watch(shown);
             close(shown);
-            deletePendingWindows();
+            offscreen::deletePendingWindows();
             QVERIFY2(!watch, qPrintable(QStringLiteral("round %1").arg(round)));
             QVERIFY(!openSideWindow(window));
         }
@@ -235,7 +220,7 @@ private slots:
                 table->findChild<QAction *>(QStringLiteral("Exit"))->trigger();
             else
                 table->close();
-            deletePendingWindows();
+            offscreen::deletePendingWindows();
             QVERIFY(!table);
             if (state == TableState::SideWindowsOpen) {
                 // They are the player's own windows: they outlive the table.

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
+#include "support/offscreen.hpp"
+
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -59,22 +61,6 @@ int topLevelsNamed(const QString &name)
     return count;
 }
 
-// The offscreen platform cannot raise windows and says so on every show;
-// everything else is passed on.
-QtMessageHandler defaultMessageHandler = nullptr;
-
-void dropRaiseNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message == QLatin1String("This plugin does not support raise()"))
-        return;
-    defaultMessageHandler(type, context, message);
-}
-
-void deletePendingWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void addRowForEachWindow()
 {
     for (const char *name : {"frmWinner", "frmRules", "frmAcerca"})
@@ -92,7 +78,7 @@ public slots:
     void openUrl(const QUrl &url) { m_requests.append(url); }
 
 private slots:
-    void initTestCase() { defaultMessageHandler = qInstallMessageHandler(dropRaiseNotice); }
+    void initTestCase() { offscreen::dropRaiseNotices(); }
 
     void init()
     {
@@ -105,7 +91,7 @@ private slots:
     {
         for (QWidget *widget : QApplication::topLevelWidgets())
             widget->close();
-        deletePendingWindows();
+        offscreen::deletePendingWindows();
         for (const char *scheme : {"https", "http", "mailto"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         QVERIFY(!frmWinner::instance());
@@ -513,7 +499,7 @@ private slots:
             QTest::mouseClick(aceptar, Qt::LeftButton);
         }
         QVERIFY(!window->isVisible());
-        deletePendingWindows();
+        offscreen::deletePendingWindows();
         QVERIFY(window.isNull());
         QVERIFY(!openSideWindow(name));
 
@@ -652,7 +638,7 @@ private slots:
         QCOMPARE(label3->text(), QStringLiteral("left by the player"));
 
         window->close();
-        deletePendingWindows();
+        offscreen::deletePendingWindows();
         QVERIFY(window.isNull());
         window = frmAcerca::showWindow();
         label3 = window->findChild<QLabel *>(QStringLiteral("Label3"));

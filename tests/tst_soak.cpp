@@ -10,6 +10,7 @@
 // A run is replayed with BLACKJACK_SOAK_SEED=<seed>; every failure names its
 // seed, its step and the last actions before it.
 
+#include "support/offscreen.hpp"
 #include "support/table_fixture.hpp"
 
 #include "side_windows/about_window.hpp"
@@ -86,17 +87,6 @@ void closeEverySideWindow()
         if (window)
             window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// The offscreen platform cannot raise windows and says so each time a side
-// window is brought forward; everything else is passed on.
-QtMessageHandler defaultMessageHandler = nullptr;
-
-void dropRaiseNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message == QLatin1String("This plugin does not support raise()"))
-        return;
-    defaultMessageHandler(type, context, message);
 }
 
 // A left click the way a player makes it: through the window, so that the
@@ -633,7 +623,7 @@ class TestSoak : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { defaultMessageHandler = qInstallMessageHandler(dropRaiseNotice); }
+    void initTestCase() { offscreen::dropRaiseNotices(); }
 
     void cleanup()
     {

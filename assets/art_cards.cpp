@@ -153,37 +153,6 @@ QString rankText(int rank)
     }
 }
 
-QFont cardFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setBold(true);
-    font.setPixelSize(40);
-    return font;
-}
-
-struct RankGlyph
-{
-    QPainterPath path; // baseline at y = 0
-    qreal capHeight = 1;
-};
-
-// The corner letters, as outlines so they are drawn sharp at every size.
-const RankGlyph &rankGlyph(int rank)
-{
-    static const std::array<RankGlyph, 13> glyphs = [] {
-        std::array<RankGlyph, 13> made;
-        const QFont font = cardFont();
-        const qreal capHeight = QFontMetricsF(font).capHeight();
-        for (int r = 1; r <= 13; ++r) {
-            made[r - 1].path.addText(0, 0, font, rankText(r));
-            made[r - 1].capHeight = capHeight > 0 ? capHeight : font.pixelSize() * 0.72;
-        }
-        return made;
-    }();
-    return glyphs[rank - 1];
-}
-
 // Rank and small suit symbol in the top-left corner (the painter is turned
 // round for the bottom-right one).
 void drawCornerIndex(QPainter &painter, int rank, int suit)
@@ -193,7 +162,7 @@ void drawCornerIndex(QPainter &painter, int rank, int suit)
     constexpr qreal LetterHeight = 10;
     constexpr qreal MaxWidth = 11.5;
 
-    const RankGlyph &glyph = rankGlyph(rank);
+    const TextOutline &glyph = sansOutline(rankText(rank));
     const QRectF bounds = glyph.path.boundingRect();
     const qreal scale = LetterHeight / glyph.capHeight;
     const qreal xScale = qMin(scale, MaxWidth / bounds.width());

@@ -36,12 +36,6 @@ QFont boldSerif()
     return font;
 }
 
-struct TextOutline
-{
-    QPainterPath path; // baseline at y = 0
-    qreal capHeight = 1;
-};
-
 TextOutline textOutline(const QString &text, const QFont &font)
 {
     TextOutline outline;
@@ -49,16 +43,6 @@ TextOutline textOutline(const QString &text, const QFont &font)
     const qreal capHeight = QFontMetricsF(font).capHeight();
     outline.capHeight = capHeight > 0 ? capHeight : font.pixelSize() * 0.72;
     return outline;
-}
-
-// Short texts in bold sans are kept as outlines: chips ask for the same few.
-const TextOutline &sansOutline(const QString &text)
-{
-    static QHash<QString, TextOutline> outlines;
-    auto found = outlines.find(text);
-    if (found == outlines.end())
-        found = outlines.insert(text, textOutline(text, boldSans()));
-    return *found;
 }
 
 // Draws text as an outline whose capital letters are `capHeight` high,
@@ -101,6 +85,17 @@ float grain(int x, int y, quint32 seed)
 }
 
 } // namespace
+
+// Short texts in bold sans are kept as outlines: chips and card corners ask
+// for the same few.
+const TextOutline &sansOutline(const QString &text)
+{
+    static QHash<QString, TextOutline> outlines;
+    auto found = outlines.find(text);
+    if (found == outlines.end())
+        found = outlines.insert(text, textOutline(text, boldSans()));
+    return *found;
+}
 
 // ---- chips --------------------------------------------------------------
 

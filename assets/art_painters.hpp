@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QSize>
 
@@ -24,6 +25,16 @@ const CardPalette &cardPalette();
 // Maps every pixel of a premultiplied ARGB32 image to the nearest colour of
 // the card palette: half-transparent pixels become transparent or opaque.
 void keepToCardPalette(QImage &image);
+
+// Lettering is drawn from outlines, sharp at every size: the outline of a
+// text with its baseline at y = 0, and the capital height of its font.
+struct TextOutline
+{
+    QPainterPath path;
+    qreal capHeight = 1;
+};
+// A short text in the game's bold sans (the table's caption type), made once.
+const TextOutline &sansOutline(const QString &text);
 
 // art_cards.cpp
 void paintCardFace(QPainter &painter, int index); // deck card 1..52

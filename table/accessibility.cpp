@@ -2,6 +2,7 @@
 
 #include "assets/picture_box.hpp"
 #include "table/card_place.hpp"
+#include "table/card_rules.hpp"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,8 +18,6 @@ namespace {
 constexpr char chipValueProperty[] = "blackjackChipValue";
 constexpr char cardPlaceProperty[] = "blackjackCardPlace";
 constexpr char silentProperty[] = "blackjackSilent";
-
-constexpr std::array<int, 5> chipValues{1, 5, 10, 15, 20};
 
 // Shown on the table, whether or not the window itself is on screen yet.
 bool shownOnTable(const QWidget *widget)
@@ -149,7 +148,7 @@ QString spokenCardName(int deckIndex)
     static const std::array<QString, 4> suits{QStringLiteral("tréboles"),
                                               QStringLiteral("diamantes"),
                                               QStringLiteral("corazones"), QStringLiteral("picas")};
-    const int rank = (deckIndex - 1) % 13 + 1;
+    const int rank = rankOf(deckIndex);
     QString rankName;
     switch (rank) {
     case 1:
@@ -167,7 +166,7 @@ QString spokenCardName(int deckIndex)
     default:
         rankName = QString::number(rank);
     }
-    return rankName + QStringLiteral(" de ") + suits[(deckIndex - 1) / 13];
+    return rankName + QStringLiteral(" de ") + suits[suitOf(deckIndex)];
 }
 
 void installTableAccessibility(QWidget *table)
@@ -182,7 +181,7 @@ void installTableAccessibility(QWidget *table)
 
     for (int c = 1; c <= 5; ++c) {
         if (auto *chip = table->findChild<PictureBox *>(QStringLiteral("imgCoin%1").arg(c)))
-            mark<ChipInterface>(chip, chipValueProperty, chipValues[c - 1]);
+            mark<ChipInterface>(chip, chipValueProperty, int(chipValues[c - 1]));
     }
     for (int i = 1; i <= 10; ++i) {
         if (auto *place = table->findChild<CardPlace *>(QStringLiteral("Dealer(%1)").arg(i)))

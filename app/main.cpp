@@ -26,9 +26,10 @@ bool hasDisplay()
 int main(int argc, char *argv[])
 {
     if (!hasDisplay()) {
-        std::fputs("Black Jack needs a graphical display; without one, run it under Xvfb: "
-                   "xvfb-run -a blackjack\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "Black Jack needs a graphical display; without one, run it under Xvfb: "
+                     "xvfb-run -a %s\n",
+                     argc > 0 && argv[0] ? argv[0] : "blackjack");
         return 1;
     }
     QApplication app(argc, argv);

@@ -1,10 +1,10 @@
 #include "table/table_window.hpp"
 
 #include "assets/art.hpp"
-#include "assets/picture_box.hpp"
-#include "side_windows/about_window.hpp"
 #include "assets/fonts.hpp"
 #include "assets/layout.hpp"
+#include "assets/picture_box.hpp"
+#include "side_windows/about_window.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
 #include "table/accessibility.hpp"
@@ -58,18 +58,14 @@ constexpr std::array<QPoint, 11> placePositions{{{6360, 360},
                                                  {4080, 3720},
                                                  {5280, 3720}}};
 
-struct ChipLayout
-{
-    int x, y;
-};
-constexpr std::array<ChipLayout, 5> chipPositions{{{7560, 4560}, {8760, 4560}, {7080, 5280}, {8160, 5280}, {9120, 5280}}};
+// Where the chips worth 1, 5, 10, 15 and 20 sit, in twips.
+constexpr std::array<QPoint, 5> chipPositions{{{7560, 4560}, {8760, 4560}, {7080, 5280}, {8160, 5280}, {9120, 5280}}};
 
 } // namespace
 
 frmZarn::frmZarn(std::function<double()> random, QWidget *parent)
     : QMainWindow(parent), m_random(random ? std::move(random) : clockStirredSource())
 {
-    registerFontSubstitutes();
     setObjectName(QStringLiteral("frmZarn"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Black Jack"));
@@ -173,7 +169,7 @@ void frmZarn::buildTable()
     for (int c = 0; c < 5; ++c) {
         auto *chip = new PictureBox(table);
         chip->setObjectName(QStringLiteral("imgCoin%1").arg(c + 1));
-        chip->setGeometry(fromTwips(chipPositions[c].x, chipPositions[c].y, 720, 720));
+        chip->setGeometry(fromTwips(chipPositions[c].x(), chipPositions[c].y(), 720, 720));
         chip->setPicture({art::Kind::Chip, c + 1});
         connect(chip, &PictureBox::clicked, this, [this, c] { chipClick(c); });
         m_chips[c] = chip;

@@ -2,11 +2,13 @@
 
 void CardPlace::setDeckIndex(int deckIndex)
 {
-    if (deckIndex < 1 || deckIndex > 52) {
-        m_deckIndex = 0;
+    const int card = (deckIndex >= 1 && deckIndex <= 52) ? deckIndex : 0;
+    if (card == 0)
         clearPicture();
-        return;
+    else
+        setPicture({art::Kind::CardFace, card});
+    if (card != m_deckIndex) {
+        m_deckIndex = card;
+        emit deckIndexChanged(card);
     }
-    m_deckIndex = deckIndex;
-    setPicture({art::Kind::CardFace, deckIndex});
 }

@@ -590,10 +590,25 @@ private:
 
     void tellNews()
     {
+        const bool cleared = !m_backShown
+                             && std::all_of(m_faceUp.begin(), m_faceUp.end(),
+                                            [](const QString &name) { return name.isEmpty(); });
+        if (cleared) {
+            // Between hands there is no news; the sentence of the last hand
+            // goes with its cards, so the next hand's is told even when the
+            // words are the same.
+            m_told.fill(QString());
+            m_backTold = false;
+            m_toldMessage.clear();
+            setNewsShown(false);
+            m_news->setAccessibleName(QString());
+            return;
+        }
+
         QStringList dealer;
         QStringList player;
         if (m_backShown && !m_backTold)
-            dealer << QStringLiteral("tapada");
+            dealer << QStringLiteral("una tapada");
         m_backTold = m_backShown;
         for (int i = 1; i <= 10; ++i) {
             const QString card = m_places[i] && !m_faceUp[i].isEmpty()
@@ -607,25 +622,17 @@ private:
         if (!dealer.isEmpty())
             news << (dealer.size() == 1 ? QStringLiteral("Carta del dealer: ")
                                         : QStringLiteral("Cartas del dealer: "))
-                            + spokenList(dealer);
+                        + spokenList(dealer);
         if (!player.isEmpty())
             news << (player.size() == 1 ? QStringLiteral("Tu carta: ")
                                         : QStringLiteral("Tus cartas: "))
-                            + spokenList(player);
+                        + spokenList(player);
         const QString message = m_message ? m_message->text() : QString();
         if (message != m_toldMessage && !message.isEmpty())
             news << message;
         m_toldMessage = message;
-
-        if (!news.isEmpty()) {
+        if (!news.isEmpty())
             show(news.join(QStringLiteral(". ")));
-        } else if (!m_backShown && message.isEmpty()
-                   && std::all_of(m_faceUp.begin(), m_faceUp.end(),
-                                  [](const QString &name) { return name.isEmpty(); })) {
-            // A cleared table has no news left to show.
-            setNewsShown(false);
-            m_news->setAccessibleName(QString());
-        }
     }
 
     // Hidden and shown again, so that a reader hears it even when the same

@@ -1,6 +1,8 @@
 // The table as a screen reader finds it: the chips are buttons that bet, the
-// cards face up are named in Spanish, and nothing ever tells the player the
-// dealer's hole card or the cards still waiting in hidden places.
+// cards face up are named in Spanish with their owner, the amount fields answer
+// every text question, the news of each turn is shown in a notification, and
+// nothing ever tells the player the dealer's hole card or the cards still
+// waiting in hidden places.
 
 #include "support/table_fixture.hpp"
 #include "table/accessibility.hpp"
@@ -8,6 +10,8 @@
 #include <QAccessible>
 #include <QSet>
 #include <QTest>
+
+#include <tuple>
 
 namespace {
 
@@ -19,6 +23,8 @@ const std::vector<int> hand{card(6, 'D'), card(4, 'C'), card(7, 'H'), card(8, 'H
 
 constexpr std::array<QAccessible::Text, 4> spokenTexts{QAccessible::Name, QAccessible::Description,
                                                        QAccessible::Value, QAccessible::Help};
+
+using BoundaryAnswer = std::tuple<QString, int, int>;
 
 QAccessibleInterface *accessible(QObject *object)
 {
@@ -56,6 +62,34 @@ QSet<QString> secrets(const TableFixture &t)
         hidden << t.field(name)->text();
     hidden.remove(QString());
     return hidden;
+}
+
+// The notification that tells the news, and what it says while shown.
+QWidget *newsOf(const TableFixture &t)
+{
+    return t.element(QStringLiteral("tableNews"));
+}
+
+QString news(const TableFixture &t)
+{
+    QWidget *element = newsOf(t);
+    return element->isVisible() ? accessible(element)->text(QAccessible::Name) : QString();
+}
+
+// Lets the news of the last action come out.
+void settleNews()
+{
+    QCoreApplication::processEvents();
+}
+
+// The names of the children a reader finds on the table.
+QStringList treeChildren(const TableFixture &t)
+{
+    QStringList names;
+    QAccessibleInterface *table = accessible(t.table->centralWidget());
+    for (int i = 0; i < table->childCount(); ++i)
+        names << table->child(i)->object()->objectName();
+    return names;
 }
 
 } // namespace
@@ -125,9 +159,6 @@ private slots:
 
         QCOMPARE(iface->role(), QAccessible::Button);
         QCOMPARE(iface->text(QAccessible::Name), name);
-        // Reachable by the screen reader, but not by Tab.
-        QVERIFY(!iface->state().focusable);
-        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
 
         QAccessibleActionInterface *actions = iface->actionInterface();
         QVERIFY(actions);
@@ -148,10 +179,34 @@ private slots:
             QAccessibleInterface *iface =
                 accessible(t.element(QStringLiteral("imgCoin%1").arg(chip)));
             QVERIFY(iface->state().disabled);
+            // Nothing is offered, and a press asked for all the same is ignored.
+            QCOMPARE(iface->actionInterface()->actionNames(), QStringList());
             iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         }
         QCOMPARE(t.bet(), QStringLiteral("15"));
         QCOMPARE(t.money(), QStringLiteral("285"));
+    }
+
+    void namesCardsWithTheirOwner_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<int>("deckIndex");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("hole card") << 1 << 27 << QStringLiteral("Carta del dealer: As de corazones");
+        QTest::newRow("dealer's last") << 5 << 52 << QStringLiteral("Carta del dealer: Rey de picas");
+        QTest::newRow("player's first") << 6 << 10 << QStringLiteral("Tu carta: 10 de tréboles");
+        QTest::newRow("player's last") << 10 << 14 << QStringLiteral("Tu carta: As de diamantes");
+        QTest::newRow("spare place") << 0 << 14 << QString();
+        QTest::newRow("past the places") << 11 << 14 << QString();
+        QTest::newRow("no card") << 6 << 0 << QString();
+    }
+
+    void namesCardsWithTheirOwner()
+    {
+        QFETCH(int, place);
+        QFETCH(int, deckIndex);
+        QFETCH(QString, name);
+        QCOMPARE(spokenPlaceName(place, deckIndex), name);
     }
 
     void fieldsCarryTheirNames_data()
@@ -175,6 +230,125 @@ private slots:
         QAccessibleInterface *iface = accessible(t.element(field));
         QCOMPARE(iface->text(QAccessible::Name), name);
         QCOMPARE(iface->text(QAccessible::Value), value);
+        QVERIFY(iface->state().readOnly);
+        QVERIFY(iface->state().focusable);
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), value);
+    }
+
+    // Every question a reader may ask about an amount, at every offset, gets
+    // its answer at once: the word at the end of "300" once spun for ever.
+    void amountsAnswerEveryTextQuestion_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<BoundaryAnswer>("before");
+        QTest::addColumn<BoundaryAnswer>("at");
+        QTest::addColumn<BoundaryAnswer>("after");
+        const BoundaryAnswer none300{QString(), 3, 3};
+        const BoundaryAnswer noneBefore{QString(), 0, 0};
+        const BoundaryAnswer whole300{QStringLiteral("300"), 0, 3};
+        QTest::newRow("word at the end of 300")
+            << "300" << 3 << int(QAccessible::WordBoundary) << noneBefore << whole300 << none300;
+        QTest::newRow("sentence at the end of 300")
+            << "300" << 3 << int(QAccessible::SentenceBoundary) << noneBefore << whole300 << none300;
+        QTest::newRow("line in the middle of 300")
+            << "300" << 1 << int(QAccessible::LineBoundary) << noneBefore << whole300 << none300;
+        QTest::newRow("paragraph past the end of 300")
+            << "300" << 9 << int(QAccessible::ParagraphBoundary) << noneBefore << whole300 << none300;
+        QTest::newRow("whole text before the start of 300")
+            << "300" << -1 << int(QAccessible::NoBoundary) << noneBefore << whole300 << none300;
+        QTest::newRow("character in the middle of 300")
+            << "300" << 1 << int(QAccessible::CharBoundary) << BoundaryAnswer{"3", 0, 1}
+            << BoundaryAnswer{"0", 1, 2} << BoundaryAnswer{"0", 2, 3};
+        QTest::newRow("character at the end of 300")
+            << "300" << 3 << int(QAccessible::CharBoundary) << BoundaryAnswer{"0", 2, 3} << none300
+            << none300;
+        QTest::newRow("character at the start of 300")
+            << "300" << 0 << int(QAccessible::CharBoundary) << noneBefore
+            << BoundaryAnswer{"3", 0, 1} << BoundaryAnswer{"0", 1, 2};
+        QTest::newRow("word in 0")
+            << "0" << 0 << int(QAccessible::WordBoundary) << noneBefore
+            << BoundaryAnswer{"0", 0, 1} << BoundaryAnswer{QString(), 1, 1};
+        QTest::newRow("word at the end of 302.5")
+            << "302.5" << 5 << int(QAccessible::WordBoundary) << noneBefore
+            << BoundaryAnswer{"302.5", 0, 5} << BoundaryAnswer{QString(), 5, 5};
+        QTest::newRow("words of a spaced text")
+            << "ab  cd" << 4 << int(QAccessible::WordBoundary) << BoundaryAnswer{"ab  ", 0, 4}
+            << BoundaryAnswer{"cd", 4, 6} << BoundaryAnswer{QString(), 6, 6};
+        QTest::newRow("empty field")
+            << "" << 0 << int(QAccessible::WordBoundary) << noneBefore
+            << BoundaryAnswer{QString(), 0, 0} << BoundaryAnswer{QString(), 0, 0};
+    }
+
+    void amountsAnswerEveryTextQuestion()
+    {
+        QFETCH(QString, amount);
+        QFETCH(int, offset);
+        QFETCH(int, boundary);
+        QFETCH(BoundaryAnswer, before);
+        QFETCH(BoundaryAnswer, at);
+        QFETCH(BoundaryAnswer, after);
+        TableFixture t;
+        t.setMoney(amount);
+        QAccessibleTextInterface *text = accessible(t.field("txtMoney"))->textInterface();
+        const auto type = QAccessible::TextBoundaryType(boundary);
+        int start = -7;
+        int end = -7;
+        QString found = text->textBeforeOffset(offset, type, &start, &end);
+        QCOMPARE(BoundaryAnswer(found, start, end), before);
+        found = text->textAtOffset(offset, type, &start, &end);
+        QCOMPARE(BoundaryAnswer(found, start, end), at);
+        found = text->textAfterOffset(offset, type, &start, &end);
+        QCOMPARE(BoundaryAnswer(found, start, end), after);
+    }
+
+    // One attribute run over the whole amount: a reader that cuts the text at
+    // the end of a run reads "300", not "30", and "0", not nothing.
+    void amountsAreOneAttributeRun_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("300") << QStringLiteral("300");
+        QTest::newRow("0") << QStringLiteral("0");
+        QTest::newRow("fractional") << QStringLiteral("302.5");
+    }
+
+    void amountsAreOneAttributeRun()
+    {
+        QFETCH(QString, amount);
+        TableFixture t;
+        t.setMoney(amount);
+        QAccessibleTextInterface *text = accessible(t.field("txtMoney"))->textInterface();
+        QCOMPARE(text->characterCount(), amount.size());
+        for (int offset = 0; offset <= amount.size(); ++offset) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, int(amount.size()));
+        }
+    }
+
+    // Each character has its own box inside the field, left to right, and a
+    // point inside a box finds its character again.
+    void amountCharactersHaveTheirPlace()
+    {
+        TableFixture t;
+        QLineEdit *money = t.field("txtMoney");
+        QAccessibleTextInterface *text = accessible(money)->textInterface();
+        const QRect field(money->mapToGlobal(QPoint()), money->size());
+        int right = field.left();
+        for (int offset = 0; offset < 3; ++offset) {
+            const QRect box = text->characterRect(offset);
+            QVERIFY2(field.contains(box), qPrintable(QStringLiteral("character %1").arg(offset)));
+            QVERIFY(box.left() >= right);
+            right = box.right();
+            QCOMPARE(text->offsetAtPoint(box.center()), offset);
+        }
+        QCOMPARE(text->characterRect(3), QRect());
+        QCOMPARE(text->offsetAtPoint(field.topLeft() - QPoint(5, 5)), -1);
     }
 
     void namesTheCardsFaceUp()
@@ -184,16 +358,21 @@ private slots:
         t.placeBet({4});
         t.click("cmd2");
 
-        QCOMPARE(accessible(t.place(2))->text(QAccessible::Name), QStringLiteral("4 de tréboles"));
-        QCOMPARE(accessible(t.place(6))->text(QAccessible::Name), QStringLiteral("9 de picas"));
-        QCOMPARE(accessible(t.place(7))->text(QAccessible::Name), QStringLiteral("8 de picas"));
+        QCOMPARE(accessible(t.place(2))->text(QAccessible::Name),
+                 QStringLiteral("Carta del dealer: 4 de tréboles"));
+        QCOMPARE(accessible(t.place(6))->text(QAccessible::Name),
+                 QStringLiteral("Tu carta: 9 de picas"));
+        QCOMPARE(accessible(t.place(7))->text(QAccessible::Name),
+                 QStringLiteral("Tu carta: 8 de picas"));
         QCOMPARE(accessible(t.place(2))->role(), QAccessible::Graphic);
 
-        // The name follows the table: a card drawn is named from then on.
+        // The name follows the table: a card drawn is named and shown from then on.
         QAccessibleInterface *third = accessible(t.place(8));
         QCOMPARE(third->text(QAccessible::Name), QString());
+        QVERIFY(third->state().invisible);
         t.click("cmdHit");
-        QCOMPARE(third->text(QAccessible::Name), QStringLiteral("2 de corazones"));
+        QCOMPARE(third->text(QAccessible::Name), QStringLiteral("Tu carta: 2 de corazones"));
+        QVERIFY(!third->state().invisible);
     }
 
     void neverTellsTheHoleCard()
@@ -208,8 +387,9 @@ private slots:
         for (QAccessible::Text text : spokenTexts)
             QCOMPARE(hole->text(text), QString());
         QVERIFY(hole->state().invisible);
-        QCOMPARE(accessible(t.element("imgZarn"))->text(QAccessible::Name),
-                 QStringLiteral("Carta tapada"));
+        QAccessibleInterface *back = accessible(t.element("imgZarn"));
+        QCOMPARE(back->text(QAccessible::Name), QStringLiteral("Carta tapada del dealer"));
+        QCOMPARE(back->role(), QAccessible::Graphic);
 
         // Nowhere under the window: not in a place, a hidden field or a total.
         const QSet<QString> hidden = secrets(t);
@@ -226,9 +406,10 @@ private slots:
         t.click("cmdStand");
         QVERIFY(t.waitForSettlement());
         QVERIFY(!t.cardBackShown());
-        QCOMPARE(hole->text(QAccessible::Name), QStringLiteral("6 de diamantes"));
+        QCOMPARE(hole->text(QAccessible::Name), QStringLiteral("Carta del dealer: 6 de diamantes"));
         QVERIFY(!hole->state().invisible);
-        QCOMPARE(accessible(t.place(3))->text(QAccessible::Name), QStringLiteral("7 de corazones"));
+        QCOMPARE(accessible(t.place(3))->text(QAccessible::Name),
+                 QStringLiteral("Carta del dealer: 7 de corazones"));
         for (int i : {4, 5, 8, 9, 10}) {
             QVERIFY(t.cardIn(i) != 0);
             for (QAccessible::Text text : spokenTexts)
@@ -251,7 +432,123 @@ private slots:
             QVERIFY(!t.shown(i));
             QVERIFY(t.cardIn(i) != 0);
             QCOMPARE(accessible(t.place(i))->text(QAccessible::Name), QString());
+            QVERIFY(accessible(t.place(i))->state().invisible);
         }
+        settleNews();
+        QCOMPARE(news(t), QString());
+    }
+
+    // Decoration and the game's hidden memory are not in the tree at all; the
+    // places are, but say nothing and are not shown before their first card.
+    void treeHoldsWhatThePlayerSees()
+    {
+        TableFixture t;
+        const QStringList children = treeChildren(t);
+        QStringList leftOut{QStringLiteral("Image1"), QStringLiteral("Dealer(0)"),
+                            QStringLiteral("txtDealer"), QStringLiteral("txtPlayer")};
+        for (int i = 1; i <= 5; ++i) {
+            leftOut << QStringLiteral("Dealer%1").arg(i) << QStringLiteral("Play%1").arg(i);
+            if (i <= 4)
+                leftOut << QStringLiteral("Line%1").arg(i);
+        }
+        for (const QString &name : std::as_const(leftOut)) {
+            QVERIFY2(!children.contains(name), qPrintable(name));
+            // A hidden field sends no text out either: its interface is never valid.
+            if (qobject_cast<QLineEdit *>(t.element(name)))
+                QVERIFY2(!accessible(t.element(name))->isValid(), qPrintable(name));
+        }
+        QStringList kept{QStringLiteral("imgZarn"), QStringLiteral("txtBet"),
+                         QStringLiteral("txtMoney"), QStringLiteral("cmd2"),
+                         QStringLiteral("lblMensaje"), QStringLiteral("tableNews")};
+        for (int i = 1; i <= 10; ++i)
+            kept << QStringLiteral("Dealer(%1)").arg(i);
+        for (int i = 1; i <= 5; ++i)
+            kept << QStringLiteral("imgCoin%1").arg(i);
+        for (const QString &name : std::as_const(kept))
+            QVERIFY2(children.contains(name), qPrintable(name));
+
+        // Each child knows where it sits, as a reader walking up asks.
+        QAccessibleInterface *table = accessible(t.table->centralWidget());
+        for (int i = 0; i < table->childCount(); ++i)
+            QCOMPARE(table->indexOfChild(table->child(i)), i);
+
+        // Before the first deal, places 1, 2, 6 and 7 lie on the table empty.
+        for (int i : {1, 2, 6, 7}) {
+            QVERIFY(t.shown(i));
+            QAccessibleInterface *place = accessible(t.place(i));
+            QVERIFY(place->state().invisible);
+            QCOMPARE(place->text(QAccessible::Name), QString());
+        }
+    }
+
+    // The news of each turn, as the notification shows it once the table is
+    // still: the deal, each card drawn, the stand with the outcome sentence.
+    void tellsTheNewsOfEachTurn()
+    {
+        TableFixture t({hand});
+        QCOMPARE(news(t), QString());
+        QCOMPARE(accessible(newsOf(t))->role(), QAccessible::Notification);
+        t.placeBet({4});
+        settleNews();
+        QCOMPARE(news(t), QString());
+
+        t.click("cmd2");
+        settleNews();
+        QCOMPARE(news(t), QStringLiteral("Cartas del dealer: una tapada y 4 de tréboles. "
+                                         "Tus cartas: 9 de picas y 8 de picas"));
+        t.click("cmdHit");
+        settleNews();
+        QCOMPARE(news(t), QStringLiteral("Tu carta: 2 de corazones"));
+
+        // The stand is told whole once its second settlement pass has run.
+        t.click("cmdStand");
+        settleNews();
+        QVERIFY(t.timer("tmrZarn")->isActive());
+        QCOMPARE(news(t), QStringLiteral("Tu carta: 2 de corazones"));
+        QVERIFY(t.waitForSettlement());
+        QTRY_COMPARE(news(t), QStringLiteral("Cartas del dealer: 6 de diamantes, 7 de corazones y "
+                                             "8 de corazones. Ganaste, tienes 19 y el dealer tiene 25"));
+
+        // "Continuar" clears the table, and the news with it.
+        t.click("cmdContinue");
+        settleNews();
+        QCOMPARE(news(t), QString());
+        QVERIFY(!newsOf(t)->isVisible());
+    }
+
+    // A blackjack's last word is the one the table keeps.
+    void tellsTheBlackjackMessageLast()
+    {
+        const std::vector<int> blackjack{card(9, 'C'), card(8, 'C'), card(2, 'C'), card(3, 'C'),
+                                         card(4, 'C'), card(1, 'H'), card(12, 'H'), card(5, 'D'),
+                                         card(6, 'D'), card(7, 'D')};
+        TableFixture t({blackjack});
+        t.placeBet({3});
+        t.click("cmd2");
+        settleNews();
+        t.click("cmdStand");
+        QVERIFY(t.waitForSettlement());
+        QTRY_COMPARE(news(t), QStringLiteral("Cartas del dealer: 9 de tréboles, 2 de tréboles y "
+                                             "3 de tréboles. Ganaste! Black Jack!"));
+        QCOMPARE(t.message(), QStringLiteral("Ganaste! Black Jack!"));
+    }
+
+    // A new game in the middle of a hand leaves no news of the old one.
+    void newGameClearsTheNews()
+    {
+        TableFixture t({hand});
+        t.placeBet({4});
+        t.click("cmd2");
+        settleNews();
+        QVERIFY(!news(t).isEmpty());
+        t.trigger("NewGame");
+        settleNews();
+        QCOMPARE(news(t), QString());
+        // The next deal is told whole again, the card back included.
+        t.placeBet({1});
+        t.click("cmd2");
+        settleNews();
+        QVERIFY2(news(t).startsWith(QStringLiteral("Cartas del dealer: una tapada y ")), qPrintable(news(t)));
     }
 
     // An interface a screen reader asked for before the table was set up is
@@ -271,7 +568,8 @@ private slots:
         installTableAccessibility(&table);
         QCOMPARE(accessible(chip)->role(), QAccessible::Button);
         QCOMPARE(accessible(chip)->text(QAccessible::Name), QStringLiteral("Ficha de 10"));
-        QCOMPARE(accessible(place)->text(QAccessible::Name), QStringLiteral("Rey de corazones"));
+        QCOMPARE(accessible(place)->text(QAccessible::Name),
+                 QStringLiteral("Tu carta: Rey de corazones"));
 
         // Setting the table up again keeps the same interfaces.
         QAccessibleInterface *before = accessible(chip);

@@ -1,0 +1,450 @@
+#!/usr/bin/python3
+"""Plays whole hands of Black Jack by real key events and checks, through the
+desktop's accessibility bus, what a screen reader finds and hears.
+
+Run inside tests/atspi/desktop_session.sh, which starts the game; the process
+id of the game is in BLACKJACK_PID. Exits 0 when every check passed, 1 when one
+failed (each failure is printed), 2 when the game could not be reached.
+
+The checks, hand by hand:
+- the chips are reached with Tab and bet with Space and with Enter; Enter
+  presses the focused button; the focus lands on the next useful element
+  after each step ("Pedir" after the deal, "Continuar" when the hand ends, the
+  first chip after "Continuar");
+- the amount fields answer every text question at once (every offset, every
+  boundary, before, at and after), the game does not spin afterwards, and
+  their attribute runs cover the whole amount;
+- every named card says whose it is, and lies in its owner's row;
+- a card that turns up sends its name and its showing and visible states;
+- the news of each turn (the cards, then the outcome sentence) reaches the
+  player in a notification, without the focus moving for it;
+- the dealer's face-down card is never told anywhere before the stand;
+- the tree holds no painted lines, hidden fields, spare or empty places, the
+  card back is an image, disabled chips offer no action, and a reader's cached
+  view matches the table after every hand.
+"""
+
+import os
+import sys
+import time
+
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# Screen readers of today still ask with the calls libatspi calls deprecated.
+warnings.simplefilter("ignore", DeprecationWarning)
+
+ROLE = Atspi.Role
+STATE = Atspi.StateType
+KEYSYM = {"Tab": 0xFF09, "Return": 0xFF0D, "space": 0x20}
+# Every text question a reader can ask, as (name, call).
+BOUNDARIES = [getattr(Atspi.TextBoundaryType, name) for name in
+              ("CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END",
+               "LINE_START", "LINE_END")]
+DEALER = "Carta del dealer: "
+PLAYER = "Tu carta: "
+HANDS = 3
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return condition
+
+
+def pump(seconds=0.0):
+    """Lets events arrive for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.01)
+
+
+def wait_for(condition, timeout=5.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        pump()
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.02)
+    pump()
+    return condition()
+
+
+def states(node):
+    return node.get_state_set()
+
+
+def showing(node):
+    s = states(node)
+    return s.contains(STATE.SHOWING) and s.contains(STATE.VISIBLE)
+
+
+def walk(node):
+    yield node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield from walk(child)
+
+
+class Events:
+    """Every event the game sends, as a screen reader receives it."""
+
+    def __init__(self):
+        self.log = []
+        self.listener = Atspi.EventListener.new(self._on_event)
+        for kind in ("object:state-changed", "object:property-change", "object:text-changed",
+                     "object:children-changed", "object:text-caret-moved", "window"):
+            self.listener.register(kind)
+
+    def _on_event(self, event):
+        try:
+            source = event.source
+            name = source.get_name() if source else ""
+            role = source.get_role() if source else None
+        except GLib.Error:
+            name, role = "", None
+        data = event.any_data
+        self.log.append({"type": event.type, "source": source, "name": name, "role": role,
+                         "detail1": event.detail1,
+                         "data": data if isinstance(data, str) else ""})
+
+    def mark(self):
+        pump()
+        return len(self.log)
+
+    def since(self, mark):
+        pump()
+        return self.log[mark:]
+
+    def focused(self):
+        """The name of the element that last took the focus."""
+        for event in reversed(self.log):
+            if event["type"] == "object:state-changed:focused" and event["detail1"] == 1:
+                return event["name"]
+        return None
+
+    def news(self, mark):
+        """What the notifications shown since `mark` said."""
+        return [e["source"].get_name() for e in self.since(mark)
+                if e["type"] == "object:state-changed:showing" and e["detail1"] == 1
+                and e["role"] == ROLE.NOTIFICATION]
+
+
+class Table:
+    def __init__(self, app):
+        self.app = app
+        self.frame = next(app.get_child_at_index(i) for i in range(app.get_child_count())
+                          if app.get_child_at_index(i).get_role() == ROLE.FRAME)
+
+    def find(self, name, role=None):
+        for node in walk(self.frame):
+            if node.get_name() == name and (role is None or node.get_role() == role):
+                return node
+        return None
+
+    def field(self, name):
+        return self.find(name, ROLE.TEXT)
+
+    def amount(self, name):
+        field = self.field(name)
+        field.clear_cache()
+        return Atspi.Text.get_text(field, 0, -1)
+
+    def cards(self):
+        """Every card image under the table, with its position."""
+        return [node for node in walk(self.frame) if node.get_role() == ROLE.IMAGE]
+
+    def face_up(self):
+        return {node.get_name() for node in self.cards() if showing(node) and node.get_name()}
+
+
+def key(name):
+    Atspi.generate_keyboard_event(KEYSYM[name], None, Atspi.KeySynthType.SYM)
+
+
+def press(events, key_name, then_focused, timeout=5.0):
+    """Presses a key and waits until the focus is on `then_focused`."""
+    key(key_name)
+    return wait_for(lambda: events.focused() == then_focused, timeout)
+
+
+def tab_to(events, name, limit=14):
+    """Tabs until `name` has the focus; returns the names passed on the way."""
+    passed = []
+    for _ in range(limit):
+        key("Tab")
+        wait_for(lambda: events.focused() not in (passed[-1:] or [None]), 2.0)
+        passed.append(events.focused())
+        if passed[-1] == name:
+            return passed
+    return passed
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def check_text_questions(table, pid):
+    """Every question on the amount fields, each answered within a second."""
+    Atspi.set_timeout(1000, 5000)
+    for name in ("Tu dinero", "Apuesta"):
+        field = table.field(name)
+        text = Atspi.Text.get_text(field, 0, -1)
+        length = Atspi.Text.get_character_count(field)
+        check(length == len(text) and text, f"{name}: text '{text}' of {length} characters")
+        calls = []
+        for offset in range(-1, length + 2):
+            for boundary in BOUNDARIES:
+                for ask in (Atspi.Text.get_text_at_offset, Atspi.Text.get_text_before_offset,
+                            Atspi.Text.get_text_after_offset):
+                    calls.append((f"{ask.__name__}({offset}, {boundary.value_nick})",
+                                  lambda a=ask, o=offset, b=boundary: a(field, o, b)))
+        for what, call in calls:
+            started = time.monotonic()
+            try:
+                call()
+            except GLib.Error as error:
+                check(False, f"{name}: {what} failed: {error.message}")
+                return
+            check(time.monotonic() - started < 1.0, f"{name}: {what} took over a second")
+        # The word at the end of the amount, as a reader's next-word key asks.
+        word = Atspi.Text.get_text_at_offset(field, length, Atspi.TextBoundaryType.WORD_START)
+        check(word.content in (text, ""), f"{name}: word at the end is '{word.content}'")
+        for offset in range(length):
+            run = Atspi.Text.get_attribute_run(field, offset, False)
+            check((run.start_offset, run.end_offset) == (0, length),
+                  f"{name}: attribute run at {offset} is "
+                  f"{run.start_offset}..{run.end_offset}, not 0..{length}")
+    Atspi.set_timeout(-1, -1)
+    before = cpu_ticks(pid)
+    time.sleep(1.0)
+    spent = (cpu_ticks(pid) - before) / os.sysconf("SC_CLK_TCK")
+    check(spent < 0.3, f"the game used {spent:.2f} s of CPU in the second after the questions")
+
+
+def all_texts(table):
+    """Everything a reader could read anywhere in the window."""
+    texts = []
+    for node in walk(table.frame):
+        texts += [node.get_name() or "", node.get_description() or ""]
+        try:
+            text = node.get_text_iface()
+        except GLib.Error:
+            text = None
+        if text:
+            texts.append(Atspi.Text.get_text(node, 0, -1))
+            attributes = Atspi.Text.get_text_attributes(node, 0)
+            attributes = attributes[0] if isinstance(attributes, tuple) else attributes
+            texts += [f"{k}:{v}" for k, v in (attributes or {}).items()]
+        texts += [f"{k}:{v}" for k, v in (node.get_attributes() or {}).items()]
+    return texts
+
+
+def check_tree(table, when):
+    """What a reader should and should not find in the window."""
+    nodes = list(walk(table.frame))
+    frames = [n for n in nodes if n is not table.frame and n.get_role() == ROLE.FRAME]
+    check(not frames, f"{when}: painted lines exposed as {len(frames)} frame(s)")
+    texts = sorted(n.get_name() for n in nodes if n.get_role() == ROLE.TEXT)
+    check(texts == ["Apuesta", "Tu dinero"], f"{when}: text fields in the tree: {texts}")
+    unnamed = [n for n in nodes if n.get_role() == ROLE.IMAGE and showing(n) and not n.get_name()]
+    check(not unnamed, f"{when}: {len(unnamed)} unnamed image(s) shown")
+    back = table.find("Carta tapada del dealer")
+    check(back is not None and back.get_role() == ROLE.IMAGE,
+          f"{when}: the card back is not an image")
+    fillers = [n for n in nodes if n.get_role() in (ROLE.FILLER, ROLE.PANEL)
+               and n.get_child_count() == 0]
+    check(not fillers, f"{when}: {len(fillers)} empty filler(s) (decoration) exposed")
+    # The spare place would be an eleventh card place besides the card back.
+    check(len(table.cards()) == 11, f"{when}: {len(table.cards())} images, not 10 places and the back")
+    for value in (1, 5, 10, 15, 20):
+        chip = table.find(f"Ficha de {value}", ROLE.PUSH_BUTTON)
+        if not check(chip is not None, f"{when}: no chip 'Ficha de {value}'"):
+            continue
+        enabled = states(chip).contains(STATE.ENABLED)
+        actions = chip.get_action_iface()
+        count = Atspi.Action.get_n_actions(chip) if actions else 0
+        check(count == (1 if enabled else 0),
+              f"{when}: chip {value} ({'enabled' if enabled else 'disabled'}) offers {count} actions")
+
+
+def check_owners(table, when):
+    """Every named card says whose it is and lies in its owner's row."""
+    rows = {DEALER: [], PLAYER: []}
+    for node in table.cards():
+        name = node.get_name()
+        if not name or not showing(node) or name.startswith("Carta tapada"):
+            continue
+        owner = next((o for o in rows if name.startswith(o)), None)
+        if check(owner, f"{when}: card '{name}' does not say whose it is"):
+            rows[owner].append(node.get_extents(Atspi.CoordType.SCREEN).y)
+    if rows[DEALER] and rows[PLAYER]:
+        check(max(rows[DEALER]) < min(rows[PLAYER]), f"{when}: dealer's cards not above the player's")
+
+
+def check_cache(table, when):
+    """A reader's cached view of the cards matches the game's own."""
+    cached = {}
+    for i, node in enumerate(table.cards()):
+        cached[i] = (node.get_name(), showing(node))
+    fresh = {}
+    for i, node in enumerate(table.cards()):
+        node.clear_cache()
+        fresh[i] = (node.get_name(), showing(node))
+    check(cached == fresh, f"{when}: cached view {sorted(cached.values())} "
+                           f"differs from the table {sorted(fresh.values())}")
+
+
+def hole_card_kept(events, mark_deal, hole, texts_during_turn):
+    """The dealer's face-down card, known after the stand, was told nowhere
+    before the card back went away."""
+    card = hole[len(DEALER):]
+    for event in events.log[mark_deal:]:
+        if (event["type"] == "object:state-changed:showing" and event["detail1"] == 0
+                and event["name"].startswith("Carta tapada")):
+            break
+        check(card not in event["name"] and card not in event["data"],
+              f"hole card '{card}' seen in {event['type']} before the stand")
+    for text in texts_during_turn:
+        check(card not in text, f"hole card '{card}' readable before the stand: '{text}'")
+
+
+def play_hand(number, table, events, pid):
+    when = f"hand {number}"
+    money = float(table.amount("Tu dinero").replace(",", "."))
+    # Betting: Tab to the first chip; Space bets 1, Enter on the next chip 5.
+    passed = []
+    if events.focused() != "Ficha de 1":
+        passed = tab_to(events, "Ficha de 1")
+    if number == 1:
+        check(passed == ["Apuesta", "Ficha de 1"],
+              f"{when}: Tab from 'Tu dinero' went through {passed}, not Apuesta, Ficha de 1")
+    check(events.focused() == "Ficha de 1", f"{when}: Tab did not reach the first chip ({passed})")
+    key("space")
+    check(wait_for(lambda: table.amount("Apuesta") == "1"), f"{when}: Space on the chip did not bet 1")
+    check(press(events, "Tab", "Ficha de 5"), f"{when}: Tab from the first chip did not reach the second")
+    key("Return")
+    check(wait_for(lambda: table.amount("Apuesta") == "6"), f"{when}: Enter on the chip did not bet 5 more")
+    check(float(table.amount("Tu dinero").replace(",", ".")) == money - 6, f"{when}: money not down by 6")
+    passed = tab_to(events, "Repartir")
+    check(events.focused() == "Repartir", f"{when}: Tab did not reach 'Repartir' ({passed})")
+    check_tree(table, f"{when}, betting")
+
+    # The deal: Enter on "Repartir"; the focus goes on to "Pedir".
+    mark_deal = events.mark()
+    check(press(events, "Return", "Pedir"), f"{when}: after Enter on 'Repartir' the focus is on "
+                                            f"'{events.focused()}', not 'Pedir'")
+    news = wait_for(lambda: events.news(mark_deal))
+    check(news and "Tus cartas: " in news[-1] and "Carta" in news[-1],
+          f"{when}: the deal was not told: {news}")
+    wait_for(lambda: len(table.face_up()) == 3)
+    check(len(table.face_up()) == 3, f"{when}: face up after the deal: {table.face_up()}")
+    back = table.find("Carta tapada del dealer")
+    check(back is not None and showing(back), f"{when}: the card back is not shown")
+    check_owners(table, f"{when}, after the deal")
+    check_tree(table, f"{when}, after the deal")
+
+    texts_during_turn = all_texts(table)
+
+    # One more card with Enter on "Pedir": the new card tells its turning up.
+    players_before = {n for n in table.face_up() if n.startswith(PLAYER)}
+    mark_hit = events.mark()
+    key("Return")
+    drawn = wait_for(lambda: {n for n in table.face_up() if n.startswith(PLAYER)} - players_before)
+    if check(drawn, f"{when}: 'Pedir' turned up no card"):
+        drawn = drawn.pop()
+        card = drawn[len(PLAYER):]
+        check(wait_for(lambda: any(card in n for n in events.news(mark_hit))),
+              f"{when}: the card drawn, '{card}', was not told: {events.news(mark_hit)}")
+        turned = {e["type"] for e in events.since(mark_hit)
+                  if e["name"] == drawn and e["role"] == ROLE.IMAGE and e["detail1"] in (0, 1)}
+        for kind in ("object:property-change:accessible-name", "object:state-changed:showing",
+                     "object:state-changed:visible"):
+            check(kind in turned, f"{when}: the drawn card '{drawn}' sent no {kind}")
+    check_owners(table, f"{when}, after 'Pedir'")
+
+    # The stand: Space on "Parar", unless the draw already stood for the player
+    # (past 21), which the game does within a tenth of a second.
+    pump(0.4)
+    if events.focused() == "Pedir":
+        check(press(events, "Tab", "Parar"), f"{when}: Tab from 'Pedir' did not reach 'Parar'")
+        key("space")
+    check(wait_for(lambda: events.focused() == "Continuar"),
+          f"{when}: the focus is on '{events.focused()}', not 'Continuar', when the hand ends")
+    message = wait_for(lambda: next((n.get_name() for n in walk(table.frame)
+                                     if n.get_role() == ROLE.LABEL and (
+                                         n.get_name().startswith(("Perdiste", "Ganaste", "Empate",
+                                                                  "Nadie"))
+                                     )), None))
+    check(message, f"{when}: no outcome sentence on the table")
+    news = wait_for(lambda: [n for n in events.news(mark_hit) if message and message in n])
+    check(news, f"{when}: the outcome '{message}' was not told (told: {events.news(mark_hit)})")
+    check_owners(table, f"{when}, settled")
+    dealer_cards = sorted((n.get_extents(Atspi.CoordType.SCREEN).x, n.get_name())
+                          for n in table.cards() if showing(n) and n.get_name().startswith(DEALER))
+    if check(dealer_cards, f"{when}: no dealer card face up after the stand"):
+        hole_card_kept(events, mark_deal, dealer_cards[0][1], texts_during_turn)
+    check_cache(table, f"{when}, settled")
+    check_tree(table, f"{when}, settled")
+
+    # "Continuar" clears the table and the focus goes back to the first chip.
+    check(press(events, "Return", "Ficha de 1"),
+          f"{when}: after 'Continuar' the focus is on '{events.focused()}', not the first chip")
+    check(wait_for(lambda: not table.face_up()), f"{when}: cards still shown after 'Continuar'")
+    check_cache(table, f"{when}, cleared")
+
+
+def main():
+    pid = int(os.environ["BLACKJACK_PID"])
+    desktop = Atspi.get_desktop(0)
+
+    def find_app():
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == pid and app.get_child_count() > 0:
+                return app
+        return None
+
+    app = wait_for(find_app, 20.0)
+    if app is None:
+        print("the game did not appear on the accessibility bus", file=sys.stderr)
+        return 2
+    events = Events()
+    table = Table(app)
+    check(wait_for(lambda: table.find("Tu dinero", ROLE.TEXT) is not None
+                   and states(table.field("Tu dinero")).contains(STATE.FOCUSED), 10.0),
+          "the focus does not start in 'Tu dinero'")
+    check_tree(table, "at start")
+    check_text_questions(table, pid)
+    for number in range(1, HANDS + 1):
+        play_hand(number, table, events, pid)
+    check_text_questions(table, pid)
+    if failures:
+        print(f"{len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    print(f"{HANDS} hands played by keys; every check passed")
+    return 0
+
+
+if __name__ == "__main__":
+    signal_timeout = int(os.environ.get("BLACKJACK_CLIENT_TIMEOUT", "100"))
+    import signal
+
+    signal.alarm(signal_timeout)
+    sys.exit(main())

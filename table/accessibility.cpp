@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -470,6 +471,26 @@ QAccessibleInterface *tableInterfaceFactory(const QString &, QObject *object)
     return nullptr;
 }
 
+// A screen reader that starts listening after the table has taken the focus
+// (the game started while the reader was coming up, or the reader started
+// later) is told where the focus is, as it would have been on a focus change.
+class FocusTeller : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active)
+            return;
+        // Once the bridge has finished coming up.
+        QTimer::singleShot(0, qApp, [] {
+            if (QWidget *focus = QApplication::focusWidget()) {
+                QAccessibleEvent event(focus, QAccessible::Focus);
+                QAccessible::updateAccessibility(&event);
+            }
+        });
+    }
+};
+
 // Marks an element and drops an interface made before the mark (a screen
 // reader that was quick to look), so the next question gets the table's own.
 template <typename Interface>
@@ -713,6 +734,8 @@ void installTableAccessibility(QWidget *table)
         return;
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(tableInterfaceFactory);
+        static FocusTeller focusTeller;
+        QAccessible::installActivationObserver(&focusTeller);
         return true;
     }();
     Q_UNUSED(factoryInstalled);

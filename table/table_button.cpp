@@ -12,13 +12,6 @@ bool isEnterKey(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-// The same key event, as if it were Space.
-QKeyEvent asSpace(const QKeyEvent *event)
-{
-    return QKeyEvent(event->type(), Qt::Key_Space, event->modifiers() & ~Qt::KeypadModifier,
-                     QStringLiteral(" "), event->isAutoRepeat(), ushort(event->count()));
-}
-
 } // namespace
 
 TableButton::TableButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
@@ -29,23 +22,28 @@ TableButton::TableButton(const QString &text, QWidget *parent) : QPushButton(tex
 
 void TableButton::keyPressEvent(QKeyEvent *event)
 {
-    if (!isEnterKey(event)) {
+    if (isEnterKey(event))
+        passOnAsSpace(event);
+    else
         QPushButton::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(event);
-    QPushButton::keyPressEvent(&space);
-    event->setAccepted(space.isAccepted());
 }
 
 void TableButton::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!isEnterKey(event)) {
+    if (isEnterKey(event))
+        passOnAsSpace(event);
+    else
         QPushButton::keyReleaseEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(event);
-    QPushButton::keyReleaseEvent(&space);
+}
+
+void TableButton::passOnAsSpace(QKeyEvent *event)
+{
+    QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers() & ~Qt::KeypadModifier,
+                    QStringLiteral(" "), event->isAutoRepeat(), ushort(event->count()));
+    if (event->type() == QEvent::KeyPress)
+        QPushButton::keyPressEvent(&space);
+    else
+        QPushButton::keyReleaseEvent(&space);
     event->setAccepted(space.isAccepted());
 }
 

@@ -18,4 +18,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Hands a Return or Enter key event to the button's Space handling.
+    void passOnAsSpace(QKeyEvent *event);
 };

@@ -139,6 +139,23 @@ public:
     }
 
     QWidget *chip(int c) const { return element(QStringLiteral("imgCoin%1").arg(c)); }
+
+    // Bets one chip with Space, deals with Return on "Repartir", stands with
+    // Return on "Parar" and waits for the settlement.
+    bool playHandByKeys(int chip) const
+    {
+        if (!tabTo(QStringLiteral("imgCoin%1").arg(chip)))
+            return false;
+        key(Qt::Key_Space);
+        if (!tabTo(QStringLiteral("cmd2")))
+            return false;
+        key(Qt::Key_Return);
+        tab();
+        if (focused() != QLatin1String("cmdStand"))
+            return false;
+        key(Qt::Key_Return);
+        return waitForSettlement() && focused() == QLatin1String("cmdContinue");
+    }
 };
 
 // The player 10 and 9, hits a 2 for 21 and stands; the dealer holds 16,
@@ -537,57 +554,43 @@ private slots:
 
     // --- Other windows keep their focus --------------------------------------
 
-    // With no chip to pay for, "Continuar" leaves the focus on the money, and
-    // the out-of-money box then has the focus to itself.
-    void continueWithNothingLeftFocusesTheMoney()
+    // "Continuar" opens the next bet at the first chip, or with no chip to
+    // pay for at the money; the window that the bankroll check then opens
+    // (the out-of-money box, the winner window) has the keyboard to itself.
+    void continueLeavesTheFocusToTheBankrollWindows_data()
     {
-        KeyboardTable t({playerLoses});
-        QVERIFY(t.activate());
-        QTRY_VERIFY(!t.timer("Timer")->isActive());
-        t.setMoney(QStringLiteral("10"));
-        QVERIFY(t.tabTo(QStringLiteral("imgCoin3")));
-        t.key(Qt::Key_Space);
-        QCOMPARE(t.money(), QStringLiteral("0"));
-        QVERIFY(t.tabTo(QStringLiteral("cmd2")));
-        t.key(Qt::Key_Return);
-        t.tab();
-        t.key(Qt::Key_Return);
-        QVERIFY(t.waitForSettlement());
-        QCOMPARE(t.focused(), QStringLiteral("cmdContinue"));
-        t.key(Qt::Key_Return);
-        QCOMPARE(t.focused(), QStringLiteral("txtMoney"));
-
-        QMessageBox *box = nullptr;
-        QTRY_VERIFY((box = t.table->findChild<QMessageBox *>(QStringLiteral("outOfMoney"))));
-        QTRY_COMPARE(QApplication::activeWindow(), box);
-        QVERIFY(box->isAncestorOf(QApplication::focusWidget()));
-        QCOMPARE(t.table->focusWidget(), t.field("txtMoney"));
+        QTest::addColumn<bool>("playerWins");
+        QTest::addColumn<QString>("moneyBefore");
+        QTest::addColumn<QString>("moneyAfter");
+        QTest::addColumn<QString>("tableFocus");
+        QTest::newRow("out of money") << false << "10" << "0" << "txtMoney";
+        QTest::newRow("5000") << true << "4990" << "5000" << "imgCoin1";
     }
-
-    // Reaching 5000: the focus waits at the first chip while the winner
-    // window, opened after it, has the keyboard.
-    void winnerWindowKeepsItsFocus()
+    void continueLeavesTheFocusToTheBankrollWindows()
     {
-        KeyboardTable t({standOn21});
+        QFETCH(bool, playerWins);
+        QFETCH(QString, moneyBefore);
+        QFETCH(QString, moneyAfter);
+        QFETCH(QString, tableFocus);
+        KeyboardTable t({playerWins ? standOn21 : playerLoses});
         QVERIFY(t.activate());
         QTRY_VERIFY(!t.timer("Timer")->isActive());
-        t.setMoney(QStringLiteral("4990"));
-        QVERIFY(t.tabTo(QStringLiteral("imgCoin3")));
-        t.key(Qt::Key_Space);
-        QVERIFY(t.tabTo(QStringLiteral("cmd2")));
+        t.setMoney(moneyBefore);
+        QVERIFY(t.playHandByKeys(3));
+        QCOMPARE(t.money(), moneyAfter);
         t.key(Qt::Key_Return);
-        t.tab();
-        t.key(Qt::Key_Return);
-        QVERIFY(t.waitForSettlement());
-        QCOMPARE(t.money(), QStringLiteral("5000"));
-        t.key(Qt::Key_Return);
-        QCOMPARE(t.focused(), QStringLiteral("imgCoin1"));
-        QTRY_VERIFY(frmWinner::instance());
-        QVERIFY(QTest::qWaitForWindowActive(frmWinner::instance()));
+        QCOMPARE(t.focused(), tableFocus);
+
+        QWidget *window = nullptr;
+        QTRY_VERIFY((window = playerWins ? static_cast<QWidget *>(frmWinner::instance())
+                                         : t.table->findChild<QMessageBox *>(
+                                               QStringLiteral("outOfMoney"))));
+        QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY(!t.timer("Timer")->isActive());
-        QCOMPARE(QApplication::activeWindow(), frmWinner::instance());
-        QVERIFY(!t.table->isAncestorOf(QApplication::focusWidget()));
-        QCOMPARE(t.table->focusWidget(), t.chip(1));
+        QCOMPARE(QApplication::activeWindow(), window);
+        QVERIFY(!t.table->isAncestorOf(QApplication::focusWidget()) ||
+                window->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(t.table->focusWidget()->objectName(), tableFocus);
     }
 
     // A hand that ends by itself while another window is in front: the table

@@ -77,7 +77,8 @@ void PictureBox::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    // A key held down repeats its presses: it still bets only once.
+    // Only a key that goes down here clicks when it comes up: not the repeats
+    // of a key held since before the focus came here, nor of one held here.
     if (!event->isAutoRepeat())
         m_keyPressed = true;
     event->accept();

@@ -32,6 +32,7 @@ struct CacheKey
 {
     Kind kind;
     int index;
+    bool focusRing;
     QSize pixels;
     qreal dpr;
 
@@ -40,8 +41,8 @@ struct CacheKey
 
 size_t qHash(const CacheKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, int(key.kind), key.index, key.pixels.width(), key.pixels.height(),
-                      key.dpr);
+    return qHashMulti(seed, int(key.kind), key.index, key.focusRing, key.pixels.width(),
+                      key.pixels.height(), key.dpr);
 }
 
 // Painted pixmaps are kept for the life of the program. The game asks for a few
@@ -67,7 +68,7 @@ QPixmap cachedPixmap(Picture picture, QSize pixels, qreal dpr)
     if (pixels.isEmpty())
         return {};
     PixmapCache &cache = pixmapCache();
-    const CacheKey key{picture.kind, picture.index, pixels, dpr};
+    const CacheKey key{picture.kind, picture.index, picture.focusRing, pixels, dpr};
     const auto found = cache.pixmaps.constFind(key);
     if (found != cache.pixmaps.constEnd())
         return *found;
@@ -208,7 +209,7 @@ QImage render(Picture picture, QSize pixels)
             painters::paintCardBack(painter);
             break;
         case Kind::Chip:
-            painters::paintChip(painter, picture.index);
+            painters::paintChip(painter, picture.index, picture.focusRing);
             break;
         case Kind::TableIcon:
             painters::paintTableIcon(painter, small);
@@ -238,6 +239,36 @@ QPixmap pixmap(Picture picture, QSize logical, qreal dpr)
         dpr = 1.0;
     return cachedPixmap(picture,
                         QSize(qRound(logical.width() * dpr), qRound(logical.height() * dpr)), dpr);
+}
+
+QColor focusMarkLight()
+{
+    return QColor(255, 255, 255);
+}
+
+QColor focusMarkDark()
+{
+    return QColor(0, 0, 0);
+}
+
+void paintFocusFrame(QPainter &painter, const QRect &rect)
+{
+    // Filled bands on whole logical pixels, without antialiasing, land on whole
+    // device pixels at any pixel ratio: the mark stays sharp.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const auto frame = [&painter](const QRect &outer, int width, const QColor &colour) {
+        painter.fillRect(outer.left(), outer.top(), outer.width(), width, colour);
+        painter.fillRect(outer.left(), outer.bottom() - width + 1, outer.width(), width, colour);
+        painter.fillRect(outer.left(), outer.top() + width, width, outer.height() - 2 * width,
+                         colour);
+        painter.fillRect(outer.right() - width + 1, outer.top() + width, width,
+                         outer.height() - 2 * width, colour);
+    };
+    frame(rect, focusMarkBand, focusMarkLight());
+    frame(rect.adjusted(focusMarkBand, focusMarkBand, -focusMarkBand, -focusMarkBand),
+          focusMarkLine, focusMarkDark());
+    painter.restore();
 }
 
 QIcon windowIcon(Kind kind)

@@ -3,10 +3,13 @@
 // Every picture of the game is painted here by code, at exactly the pixel size
 // it is shown at, so that cards, chips and felt stay sharp at any screen scale.
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+
+class QPainter;
 
 namespace art {
 
@@ -25,6 +28,8 @@ struct Picture
 {
     Kind kind = Kind::CardBack;
     int index = 0;
+    // Chips only: the chip holds the keyboard focus and wears the focus ring.
+    bool focusRing = false;
 
     friend bool operator==(const Picture &, const Picture &) = default;
 };
@@ -48,6 +53,19 @@ QPixmap pixmap(Picture picture, QSize logical, qreal dpr);
 // same pixels for a fraction of the painting and memory.
 inline constexpr int feltTilePixels = 128;
 QPixmap feltTile(qreal dpr);
+
+// The keyboard focus mark, the same on every element of the table: a light
+// band round the element's edge, standing out against the felt, with a dark
+// line inside it that stands out against the element itself.
+QColor focusMarkLight();
+QColor focusMarkDark();
+// The light band's and the dark line's width, in logical pixels.
+inline constexpr int focusMarkBand = 2;
+inline constexpr int focusMarkLine = 1;
+// Paints the focus mark just inside `rect` (a button's or a field's own
+// rectangle), over what the element has already painted. A chip wears the
+// same mark as a ring drawn with its picture (Picture::focusRing).
+void paintFocusFrame(QPainter &painter, const QRect &rect);
 
 // A window icon holding the picture painted at 16, 24, 32, 48, 64, 128 and 256 pixels.
 QIcon windowIcon(Kind kind);

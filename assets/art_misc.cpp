@@ -99,7 +99,7 @@ const TextOutline &sansOutline(const QString &text)
 
 // ---- chips --------------------------------------------------------------
 
-void paintChip(QPainter &painter, int index)
+void paintChip(QPainter &painter, int index, bool focusRing)
 {
     struct ChipStyle
     {
@@ -142,6 +142,20 @@ void paintChip(QPainter &painter, int index)
     const QString value = QString::fromLatin1(style.value);
     const qreal capHeight = value.size() == 1 ? 15 : 13;
     drawText(painter, sansOutline(value), centre, capHeight, 21, style.ink);
+
+    // The focus mark round the rim, well clear of the value: the light band
+    // over the chip's edge against the felt, and inside it a dark line against
+    // the chip's colour, as wide as the band so that it stands out from the
+    // white inserts it crosses.
+    if (focusRing) {
+        painter.setBrush(Qt::NoBrush);
+        constexpr qreal outer = 24;
+        constexpr qreal band = focusMarkBand;
+        painter.setPen(QPen(focusMarkLight(), band));
+        painter.drawEllipse(centre, outer - band / 2, outer - band / 2);
+        painter.setPen(QPen(focusMarkDark(), band));
+        painter.drawEllipse(centre, outer - 1.5 * band, outer - 1.5 * band);
+    }
 }
 
 // ---- felt ---------------------------------------------------------------

@@ -43,7 +43,7 @@ void paintCardBack(QPainter &painter);
 void paintSuit(QPainter &painter, int suit, QPointF centre, qreal height, QColor colour);
 
 // art_misc.cpp
-void paintChip(QPainter &painter, int index); // 1..5
+void paintChip(QPainter &painter, int index, bool focusRing = false); // 1..5
 void paintTableIcon(QPainter &painter, bool small);
 void paintRulesIcon(QPainter &painter, bool small);
 void paintAboutIcon(QPainter &painter, bool small);

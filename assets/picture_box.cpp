@@ -1,5 +1,6 @@
 #include "assets/picture_box.hpp"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,6 +27,13 @@ void PictureBox::clearPicture()
     update();
 }
 
+art::Picture PictureBox::shownPicture() const
+{
+    art::Picture shown = m_picture;
+    shown.focusRing = shown.kind == art::Kind::Chip && hasFocus();
+    return shown;
+}
+
 void PictureBox::paintEvent(QPaintEvent *)
 {
     if (!m_hasPicture)
@@ -34,7 +42,7 @@ void PictureBox::paintEvent(QPaintEvent *)
     if (m_picture.kind == art::Kind::Felt)
         painter.drawTiledPixmap(rect(), art::feltTile(devicePixelRatioF()));
     else
-        painter.drawPixmap(rect(), art::pixmap(m_picture, size(), devicePixelRatioF()));
+        painter.drawPixmap(rect(), art::pixmap(shownPicture(), size(), devicePixelRatioF()));
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
@@ -51,4 +59,47 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (event->button() == Qt::LeftButton && wasPressed && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+namespace {
+
+bool isPressKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+void PictureBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Only a key that goes down here clicks when it comes up: not the repeats
+    // of a key held since before the focus came here, nor of one held here.
+    if (!event->isAutoRepeat())
+        m_keyPressed = true;
+    event->accept();
+}
+
+void PictureBox::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event)) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !m_keyPressed)
+        return;
+    m_keyPressed = false;
+    emit clicked();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event)
+{
+    // A key pressed here and let go elsewhere clicks nothing.
+    m_keyPressed = false;
+    QWidget::focusOutEvent(event);
 }

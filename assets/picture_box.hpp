@@ -8,7 +8,10 @@
 // rectangle, painted for the screen's pixel ratio. It has no background of its
 // own, so whatever lies behind shows through transparent parts (and through
 // the whole element while it holds no picture). A left click inside it emits
-// clicked(), as long as the element is enabled.
+// clicked(), as long as the element is enabled; so does Space, Return or Enter
+// while it holds the keyboard focus (only an element given a focus policy can),
+// once for each press, when the key comes up, as a push button does. A chip
+// holding the focus wears the focus ring.
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -28,9 +31,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The picture as painted now: with the focus ring while a chip has the focus.
+    art::Picture shownPicture() const;
+
     art::Picture m_picture;
     bool m_hasPicture = false;
     bool m_pressed = false;
+    bool m_keyPressed = false;
 };

@@ -1,6 +1,9 @@
 #include "table/read_only_field.hpp"
 
+#include "assets/art.hpp"
+
 #include <QKeyEvent>
+#include <QPainter>
 
 ReadOnlyField::ReadOnlyField(QWidget *parent) : QLineEdit(parent)
 {
@@ -20,4 +23,13 @@ bool ReadOnlyField::event(QEvent *event)
         }
     }
     return QLineEdit::event(event);
+}
+
+void ReadOnlyField::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        art::paintFocusFrame(painter, rect());
+    }
 }

@@ -4,7 +4,8 @@
 
 // A text field the player can focus and read but not type into. Unlike a
 // plain read-only QLineEdit it leaves Ctrl+X to the window, where it means
-// "Salir": there is nothing it could cut.
+// "Salir": there is nothing it could cut. While it holds the focus it wears
+// the table's focus mark.
 class ReadOnlyField : public QLineEdit
 {
     Q_OBJECT
@@ -14,4 +15,5 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

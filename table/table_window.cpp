@@ -12,6 +12,7 @@
 #include "table/card_place.hpp"
 #include "table/card_rules.hpp"
 #include "table/read_only_field.hpp"
+#include "table/table_button.hpp"
 #include "table/timings.hpp"
 
 #include <QAction>
@@ -171,6 +172,8 @@ void frmZarn::buildTable()
         chip->setObjectName(QStringLiteral("imgCoin%1").arg(c + 1));
         chip->setGeometry(fromTwips(chipPositions[c].x(), chipPositions[c].y(), 720, 720));
         chip->setPicture({art::Kind::Chip, c + 1});
+        // A chip takes the focus from Tab and from a click, as a button does.
+        chip->setFocusPolicy(Qt::StrongFocus);
         connect(chip, &PictureBox::clicked, this, [this, c] { chipClick(c); });
         m_chips[c] = chip;
     }
@@ -221,11 +224,10 @@ void frmZarn::buildTable()
 
     const QFont buttonFont = sansSerif(8.25);
     auto makeButton = [table, &buttonFont](const char *name, QRect rect, const QString &text) {
-        auto *button = new QPushButton(text, table);
+        auto *button = new TableButton(text, table);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(rect);
         button->setFont(buttonFont);
-        button->setAutoDefault(false);
         button->setEnabled(false);
         return button;
     };
@@ -246,6 +248,12 @@ void frmZarn::buildTable()
     QWidget::setTabOrder(m_cmdStand, m_txtMoney);
     QWidget::setTabOrder(m_txtMoney, m_txtBet);
     QWidget::setTabOrder(m_txtBet, m_cmdContinue);
+    // The chips follow, so that a bet can be made without the mouse.
+    QWidget *previous = m_cmdContinue;
+    for (PictureBox *chip : m_chips) {
+        QWidget::setTabOrder(previous, chip);
+        previous = chip;
+    }
     m_txtMoney->setFocus();
 
     auto makeTimer = [this](const char *name, void (frmZarn::*tick)()) {
@@ -365,20 +373,25 @@ void frmZarn::ResetGame()
 
 void frmZarn::cmdContinueClick()
 {
+    QWidget *focusBefore = focusWidget();
     ClearTable();
     m_cmdContinue->setEnabled(false);
+    passFocus(focusBefore, bettingFocus());
 }
 
 void frmZarn::newGameClick()
 {
+    QWidget *focusBefore = focusWidget();
     ResetGame();
     m_cmdContinue->setEnabled(false);
+    passFocus(focusBefore, bettingFocus());
 }
 
 // --- The deal and the player's turn ----------------------------------------
 
 void frmZarn::cmd2Click()
 {
+    QWidget *focusBefore = focusWidget();
     m_cmd2->setEnabled(false);
     m_cmdContinue->setEnabled(false);
     setChipsEnabled(false);
@@ -402,6 +415,7 @@ void frmZarn::cmd2Click()
     m_cmdHit->setEnabled(true);
     m_cmdStand->setEnabled(true);
     enableTimer(m_tmrPlay);
+    passFocus(focusBefore, m_cmdHit);
 }
 
 void frmZarn::cmdHitClick()
@@ -463,11 +477,16 @@ void frmZarn::FinishHand()
 
 void frmZarn::cmdStandClick()
 {
+    // The hand ends here unless this is a repeated pass over a settled hand.
+    const bool handInPlay = m_cmdStand->isEnabled();
+    QWidget *focusBefore = focusWidget();
     FinishHand();
     enableTimer(m_tmrZarn);
     DealerPlay();
     endPlayerTurn();
     settle();
+    if (handInPlay)
+        passFocus(focusBefore, m_cmdContinue);
 }
 
 void frmZarn::settle()
@@ -513,6 +532,35 @@ void frmZarn::CheckBankroll()
         box->show();
         m_outOfMoney = box;
     }
+}
+
+// --- Keyboard focus --------------------------------------------------------
+
+QWidget *frmZarn::bettingFocus() const
+{
+    // The first chip the money pays for; with too little money for any, the
+    // money itself.
+    const double money = amount(m_txtMoney);
+    for (std::size_t c = 0; c < m_chips.size(); ++c) {
+        if (m_chips[c]->isEnabled() && money >= chipValues[c])
+            return m_chips[c];
+    }
+    return m_txtMoney;
+}
+
+void frmZarn::passFocus(const QWidget *focusBefore, QWidget *next)
+{
+    // Qt hands the focus of an element that gets disabled on along the tab
+    // chain, which mostly ends in "Tu dinero". While the player is at the
+    // table, the focus goes to what the next step needs instead. Another
+    // window that has the focus (the winner window, the out-of-money box, the
+    // rules) keeps it; the table then only puts right where its own focus
+    // will be when the player comes back, if the step took that element away.
+    const bool focusLost = !focusBefore || !focusBefore->isEnabled() || focusBefore->isHidden();
+    if (QApplication::activeWindow() != this && !focusLost)
+        return;
+    if (next->isEnabled() && !next->isHidden())
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Element helpers -------------------------------------------------------

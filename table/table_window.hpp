@@ -79,6 +79,12 @@ private:
     double sumOfValues(int firstField, int lastField) const;
     void setChipsEnabled(bool enabled);
 
+    // Where the focus goes when the chips open for a bet.
+    QWidget *bettingFocus() const;
+    // After a step of the game that may have taken the focus away: moves it on
+    // to the element the next step needs.
+    void passFocus(const QWidget *focusBefore, QWidget *next);
+
     static void enableTimer(QTimer *timer);
 
     // The deck's three variables.

@@ -159,6 +159,9 @@ private slots:
 
         QCOMPARE(iface->role(), QAccessible::Button);
         QCOMPARE(iface->text(QAccessible::Name), name);
+        // Reachable by the screen reader and by Tab.
+        QVERIFY(iface->state().focusable);
+        QCOMPARE(widget->focusPolicy(), Qt::StrongFocus);
 
         QAccessibleActionInterface *actions = iface->actionInterface();
         QVERIFY(actions);

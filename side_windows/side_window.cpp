@@ -37,10 +37,9 @@ PictureBox *addPicture(QWidget *window, const char *name, art::Kind kind, const 
     return picture;
 }
 
-QLabel *addLabel(QWidget *window, const char *name, const QString &text, const QRect &geometry,
-                 const QFont &font, Qt::Alignment alignment)
+void setUpLabel(QLabel *label, const char *name, const QString &text, const QRect &geometry,
+                const QFont &font, Qt::Alignment alignment)
 {
-    auto *label = new QLabel(window);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
     label->setFont(font);
@@ -48,7 +47,6 @@ QLabel *addLabel(QWidget *window, const char *name, const QString &text, const Q
     // Plain text keeps every space the game's texts hold.
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    return label;
 }
 
 QPushButton *addButton(QWidget *window, const char *name, const QString &text,

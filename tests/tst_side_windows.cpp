@@ -9,9 +9,11 @@
 #include "assets/fonts.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
+#include "side_windows/wrapped_label.hpp"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +25,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -222,7 +227,11 @@ private slots:
         auto *widget = side->findChild<QWidget *>(element);
         QVERIFY(widget);
         QCOMPARE(widget->parentWidget(), side);
-        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+        // A label or button may be one of its own kinds (the rules text and
+        // the links are), and still is what the design names.
+        QVERIFY2(widget->inherits(qPrintable(className)),
+                 qPrintable(QStringLiteral("%1 is a %2")
+                                .arg(element, QLatin1String(widget->metaObject()->className()))));
         QCOMPARE(widget->geometry(), geometry);
     }
 
@@ -601,27 +610,100 @@ private slots:
         QCOMPARE(label1->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
 
-    // The whole text must be readable: wrapped within the label, and no line
-    // hidden under the button that covers the label's lower-right corner.
-    void rulesTextReadable()
+    // The whole text must be readable at any font the game may be drawn in:
+    // wrapped within the label, the sentence after the run of spaces on a line
+    // of its own, and no line hidden under the button over the label's
+    // lower-right corner. An empty family is the font the game asks for.
+    void rulesTextLines_data()
     {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the game's font") << QString();
+        QTest::newRow("Liberation Sans") << QStringLiteral("Liberation Sans");
+        QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
+    }
+
+    void rulesTextLines()
+    {
+        QFETCH(QString, family);
         QWidget *window = frmRules::showWindow();
-        auto *label1 = window->findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *label1 = window->findChild<WrappedLabel *>(QStringLiteral("Label1"));
         auto *cmdOk = window->findChild<QPushButton *>(QStringLiteral("cmdOk"));
         QVERIFY(label1);
         QVERIFY(cmdOk);
+        if (!family.isEmpty()) {
+            QFont font = label1->font();
+            font.setFamilies({family});
+            if (QFontInfo(font).family() != family)
+                QSKIP("this font is not installed here");
+            label1->setFont(font);
+        }
+
+        const QString text = label1->text();
+        const QList<WrappedLabel::Line> lines = label1->lines();
+        QVERIFY(lines.size() > 1);
+        int next = 0;
+        for (const WrappedLabel::Line &line : lines) {
+            QCOMPARE(line.start, next);
+            next += line.length;
+        }
+        QCOMPARE(next, int(text.size()));
+
+        const int sentence = int(text.indexOf(QStringLiteral("El  objetivo")));
+        QVERIFY(sentence > 0);
+        const auto at = std::find_if(lines.cbegin(), lines.cend(), [&](const auto &line) {
+            return line.start <= sentence && sentence < line.start + line.length;
+        });
+        QVERIFY(at != lines.cbegin() && at != lines.cend());
+        const QString before = text.mid(std::prev(at)->start, std::prev(at)->length);
+        const QString starting = text.mid(at->start, at->length);
+        QVERIFY2(starting.startsWith(QStringLiteral("El  objetivo del")),
+                 qPrintable(QStringLiteral("line \"%1\"").arg(starting)));
+        QVERIFY2(before.endsWith(QStringLiteral("cubierta.") + QString(33, u' ')),
+                 qPrintable(QStringLiteral("line \"%1\"").arg(before)));
 
         const QRect covered = cmdOk->geometry().translated(-label1->pos()) & label1->rect();
         QVERIFY(!covered.isEmpty());
-        const QRect text =
-            QFontMetrics(label1->font())
-                .boundingRect(label1->rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                              label1->text());
-        QVERIFY2(text.bottom() < covered.top(),
+        for (const WrappedLabel::Line &line : lines) {
+            QVERIFY2(line.box.left() >= 0 && line.box.right() <= label1->width(),
+                     qPrintable(QStringLiteral("\"%1\" spans %2 to %3 px in %4 px")
+                                    .arg(text.mid(line.start, line.length))
+                                    .arg(line.box.left())
+                                    .arg(line.box.right())
+                                    .arg(label1->width())));
+        }
+        QVERIFY2(lines.constLast().box.bottom() <= covered.top(),
                  qPrintable(QStringLiteral("text ends at %1 px, button starts at %2 px")
-                                .arg(text.bottom())
+                                .arg(lines.constLast().box.bottom())
                                 .arg(covered.top())));
-        QVERIFY(text.right() <= label1->rect().right());
+    }
+
+    // The label draws the lines it reports: after "cubierta." its line stays
+    // bare green, and "El  objetivo" is inked from the left edge of the next.
+    void rulesTextDrawnAsLaidOut()
+    {
+        QWidget *window = frmRules::showWindow();
+        auto *label1 = window->findChild<WrappedLabel *>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+        const QList<WrappedLabel::Line> lines = label1->lines();
+        const int sentence = int(label1->text().indexOf(QStringLiteral("El  objetivo")));
+        const auto at = std::find_if(lines.cbegin(), lines.cend(),
+                                     [&](const auto &line) { return line.start == sentence; });
+        QVERIFY(at != lines.cbegin() && at != lines.cend());
+
+        const QImage image = label1->grab().toImage();
+        auto inked = [&](const QRectF &area) {
+            const QRect pixels = area.toAlignedRect() & image.rect();
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    if (image.pixelColor(x, y) != tableGreen)
+                        return true;
+            return false;
+        };
+        const QRectF cubierta = std::prev(at)->box;
+        QVERIFY(inked(cubierta));
+        QVERIFY(!inked(QRectF(QPointF(cubierta.right() + 1, cubierta.top()),
+                              QPointF(image.width(), cubierta.bottom()))));
+        QVERIFY(inked(QRectF(at->box.topLeft(), QSizeF(6, at->box.height()))));
     }
 
     // Each time the window is created it writes the version line; bringing an

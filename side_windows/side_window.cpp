@@ -1,6 +1,7 @@
 #include "side_windows/side_window.hpp"
 
 #include "assets/picture_box.hpp"
+#include "side_windows/side_accessibility.hpp"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@ namespace sidewindow {
 void setUpWindow(QWidget *window, const char *name, const QString &caption, art::Kind icon,
                  QSize clientTwips)
 {
+    installAccessibility();
     window->setObjectName(QLatin1String(name));
     window->setWindowTitle(caption);
     window->setWindowIcon(art::windowIcon(icon));

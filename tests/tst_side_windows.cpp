@@ -11,6 +11,7 @@
 #include "side_windows/winner_window.hpp"
 #include "side_windows/wrapped_label.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontInfo>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -65,6 +67,9 @@ int topLevelsNamed(const QString &name)
             ++count;
     return count;
 }
+
+// The ways a player follows one of the About window's links.
+enum Follow { Click, ReturnKey, KeypadEnter, SpaceKey, ScreenReader };
 
 void addRowForEachWindow()
 {
@@ -706,6 +711,29 @@ private slots:
         QVERIFY(inked(QRectF(at->box.topLeft(), QSizeF(6, at->box.height()))));
     }
 
+    // A screen reader reads a dialog's unrelated labels as the dialog opens
+    // (Orca does): the window is a dialog, and the rules are a plain label in
+    // it, tied to nothing, holding the text exactly.
+    void rulesReadOnOpen()
+    {
+        QWidget *window = frmRules::showWindow();
+        auto *label1 = window->findChild<QLabel *>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Reglas"));
+
+        QAccessibleInterface *rules = QAccessible::queryAccessibleInterface(label1);
+        QVERIFY(rules);
+        QCOMPARE(rules->parent(), dialog);
+        QCOMPARE(rules->role(), QAccessible::StaticText);
+        QCOMPARE(rules->text(QAccessible::Name), label1->text());
+        QVERIFY(rules->relations().isEmpty());
+        QVERIFY(!rules->state().invisible);
+    }
+
     // Each time the window is created it writes the version line; bringing an
     // open window forward does not write it again.
     void aboutVersionWrittenOnCreation()
@@ -748,14 +776,24 @@ private slots:
         QCOMPARE(label4->toolTip(), QStringLiteral("E-Mail"));
     }
 
+    // Each link is followed the same way whether it is clicked, its key is
+    // pressed while it has the focus, or a screen reader presses it.
     void aboutLinks_data()
     {
         QTest::addColumn<QString>("element");
         QTest::addColumn<bool>("mail");
         QTest::addColumn<QColor>("webLinkAfter");
+        QTest::addColumn<int>("follow");
 
-        QTest::newRow("web address") << "Label2" << false << followedRed;
-        QTest::newRow("mail address") << "Label4" << true << linkBlue;
+        const std::pair<Follow, const char *> ways[] = {{Click, "click"},
+                                                        {ReturnKey, "Return"},
+                                                        {KeypadEnter, "keypad Enter"},
+                                                        {SpaceKey, "Space"},
+                                                        {ScreenReader, "screen reader"}};
+        for (const auto &[follow, way] : ways) {
+            QTest::addRow("web address, %s", way) << "Label2" << false << followedRed << int(follow);
+            QTest::addRow("mail address, %s", way) << "Label4" << true << linkBlue << int(follow);
+        }
     }
 
     void aboutLinks()
@@ -763,6 +801,7 @@ private slots:
         QFETCH(QString, element);
         QFETCH(bool, mail);
         QFETCH(QColor, webLinkAfter);
+        QFETCH(int, follow);
 
         QWidget *window = frmAcerca::showWindow();
         auto *link = window->findChild<QLabel *>(element);
@@ -771,7 +810,36 @@ private slots:
         QVERIFY(label2);
 
         const int windowsBefore = int(QApplication::topLevelWidgets().size());
-        QTest::mouseClick(link, Qt::LeftButton);
+        switch (follow) {
+        case Click:
+            QTest::mouseClick(link, Qt::LeftButton);
+            break;
+        case ReturnKey:
+        case KeypadEnter:
+        case SpaceKey:
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            link->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), link);
+            if (follow == ReturnKey)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else if (follow == KeypadEnter)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            break;
+        case ScreenReader: {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(link);
+            QVERIFY(iface);
+            QAccessibleActionInterface *actions = iface->actionInterface();
+            QVERIFY(actions);
+            QVERIFY(!actions->actionNames().isEmpty());
+            // Its first action is the one a reader offers by default.
+            QCOMPARE(actions->actionNames().constFirst(), QAccessibleActionInterface::pressAction());
+            actions->doAction(actions->actionNames().constFirst());
+            break;
+        }
+        }
         QCOMPARE(m_requests.size(), 1);
         const QUrl request = m_requests.constFirst();
         if (mail) {
@@ -786,6 +854,90 @@ private slots:
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(window->isVisible());
+    }
+
+    // To a screen reader the addresses are links named by the address alone
+    // (the space that centres the mail address on screen is not read),
+    // described by their tooltip, reachable by Tab.
+    void aboutLinksAccessible_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<bool>("leadingSpace");
+        QTest::addColumn<QString>("description");
+
+        // The web link's tooltip repeats its address, so it describes nothing.
+        QTest::newRow("web address") << "Label2" << false << QString();
+        QTest::newRow("mail address") << "Label4" << true << QStringLiteral("E-Mail");
+    }
+
+    void aboutLinksAccessible()
+    {
+        QFETCH(QString, element);
+        QFETCH(bool, leadingSpace);
+        QFETCH(QString, description);
+
+        QWidget *window = frmAcerca::showWindow();
+        auto *link = window->findChild<QLabel *>(element);
+        QVERIFY(link);
+        const QString onScreen = link->text();
+        QCOMPARE(onScreen.startsWith(u' '), leadingSpace);
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Link);
+        QCOMPARE(iface->text(QAccessible::Name), leadingSpace ? onScreen.mid(1) : onScreen);
+        QCOMPARE(iface->text(QAccessible::Description), description);
+        QVERIFY(iface->state().focusable);
+        QCOMPARE(iface->parent(), QAccessible::queryAccessibleInterface(window));
+    }
+
+    // Without a mouse: "Aceptar" has the focus when the window opens, Tab
+    // goes on to the web link, then the mail link, then back; the focused
+    // link is framed in black on the green.
+    // A click on a link leaves the focus where it was.
+    void aboutLinksByKeyboard()
+    {
+        QWidget *window = frmAcerca::showWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *label2 = window->findChild<QLabel *>(QStringLiteral("Label2"));
+        auto *label4 = window->findChild<QLabel *>(QStringLiteral("Label4"));
+        auto *cmdOk = window->findChild<QPushButton *>(QStringLiteral("cmdOk"));
+        QVERIFY(label2);
+        QVERIFY(label4);
+        QVERIFY(cmdOk);
+        QCOMPARE(QApplication::focusWidget(), cmdOk);
+
+        const QImage label4Unfocused = label4->grab().toImage();
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), label2);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), label4);
+
+        const QImage label4Focused = label4->grab().toImage();
+        QCOMPARE(label4Focused.size(), label4Unfocused.size());
+        int marked = 0;
+        for (int y = 0; y < label4Focused.height(); ++y) {
+            for (int x = 0; x < label4Focused.width(); ++x) {
+                const QColor now = label4Focused.pixelColor(x, y);
+                if (now == label4Unfocused.pixelColor(x, y))
+                    continue;
+                QCOMPARE(now, QColor(Qt::black));
+                ++marked;
+            }
+        }
+        // At least a frame around the address, not a stray dot.
+        QVERIFY2(marked > 2 * label4->height(), qPrintable(QString::number(marked)));
+
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cmdOk);
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), label4);
+        QCOMPARE(label4->grab().toImage(), label4Focused);
+
+        QTest::mouseClick(label2, Qt::LeftButton);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), label4);
     }
 
     // A click is a left press and release on the same link; anything else

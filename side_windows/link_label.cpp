@@ -21,8 +21,7 @@ void LinkLabel::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
     case Qt::Key_Space:
         // Holding the key down follows the link once.
-        if (!event->isAutoRepeat() &&
-            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        if (!event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
             activate();
         event->accept();
         return;
@@ -48,8 +47,7 @@ void LinkLabel::paintEvent(QPaintEvent *event)
     while (end > first && shown.at(end - 1).isSpace())
         --end;
     const QFontMetrics metrics = fontMetrics();
-    QRect words =
-        style()->itemTextRect(metrics, contentsRect(), alignment(), isEnabled(), shown);
+    QRect words = style()->itemTextRect(metrics, contentsRect(), alignment(), isEnabled(), shown);
     words.setLeft(words.left() + metrics.horizontalAdvance(shown.left(first)));
     words.setRight(words.right() - metrics.horizontalAdvance(shown.mid(end)));
     const QRectF frame = QRectF(words.adjusted(-2, 0, 2, 0)).intersected(QRectF(rect()));

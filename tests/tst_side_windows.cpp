@@ -69,7 +69,14 @@ int topLevelsNamed(const QString &name)
 }
 
 // The ways a player follows one of the About window's links.
-enum Follow { Click, ReturnKey, KeypadEnter, SpaceKey, ScreenReader };
+enum Follow
+{
+    Click,
+    ReturnKey,
+    KeypadEnter,
+    SpaceKey,
+    ScreenReader
+};
 
 void addRowForEachWindow()
 {
@@ -791,7 +798,8 @@ private slots:
                                                         {SpaceKey, "Space"},
                                                         {ScreenReader, "screen reader"}};
         for (const auto &[follow, way] : ways) {
-            QTest::addRow("web address, %s", way) << "Label2" << false << followedRed << int(follow);
+            QTest::addRow("web address, %s", way)
+                << "Label2" << false << followedRed << int(follow);
             QTest::addRow("mail address, %s", way) << "Label4" << true << linkBlue << int(follow);
         }
     }
@@ -835,7 +843,8 @@ private slots:
             QVERIFY(actions);
             QVERIFY(!actions->actionNames().isEmpty());
             // Its first action is the one a reader offers by default.
-            QCOMPARE(actions->actionNames().constFirst(), QAccessibleActionInterface::pressAction());
+            QCOMPARE(actions->actionNames().constFirst(),
+                     QAccessibleActionInterface::pressAction());
             actions->doAction(actions->actionNames().constFirst());
             break;
         }

@@ -1,6 +1,7 @@
 #include "side_windows/about_window.hpp"
 
 #include "assets/fonts.hpp"
+#include "side_windows/link_label.hpp"
 #include "side_windows/side_window.hpp"
 
 #include <QDesktopServices>
@@ -61,17 +62,19 @@ frmAcerca::frmAcerca(QWidget *parent)
     sidewindow::addPicture(this, "Image2", art::Kind::Logo, fromTwips(120, 1200, 960, 960));
 
     const QFont linkFont = gameFont(QStringLiteral("Arial"), 9.75, true);
-    m_label2 = sidewindow::addLabel(this, "Label2", webAddress(), fromTwips(1200, 1200, 4815, 255),
-                                    linkFont);
+    m_label2 = sidewindow::addLabel<LinkLabel>(this, "Label2", webAddress(),
+                                               fromTwips(1200, 1200, 4815, 255), linkFont);
     m_label2->setToolTip(webAddress());
     m_label2->setMouseTracking(true);
     setWebLinkColour(linkBlue);
     m_label2->installEventFilter(this);
+    connect(m_label2, &LinkLabel::activated, this, &frmAcerca::Label2Click);
 
-    m_label4 = sidewindow::addLabel(this, "Label4", QLatin1Char(' ') + mailAddress(),
-                                    fromTwips(1200, 1560, 4815, 255), linkFont);
+    m_label4 = sidewindow::addLabel<LinkLabel>(this, "Label4", QLatin1Char(' ') + mailAddress(),
+                                               fromTwips(1200, 1560, 4815, 255), linkFont);
     m_label4->setToolTip(QStringLiteral("E-Mail"));
     m_label4->installEventFilter(this);
+    connect(m_label4, &LinkLabel::activated, this, &frmAcerca::Label4Click);
 
     m_label3 = sidewindow::addLabel(this, "Label3", QString(), fromTwips(120, 2280, 3975, 375),
                                     gameFont(QStringLiteral("Arial"), 12, true));
@@ -84,6 +87,9 @@ frmAcerca::frmAcerca(QWidget *parent)
         this, "cmdOk", QStringLiteral("Aceptar"), fromTwips(4680, 2640, 1335, 375),
         gameFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     connect(cmdOk, &QPushButton::clicked, this, &QWidget::close);
+    // The window opens with "Aceptar" focused, as it did before the links
+    // took the focus too; Tab then goes on to the web link and the mail link.
+    cmdOk->setFocus();
 
     sidewindow::centreOnScreen(this);
     Load();
@@ -145,13 +151,10 @@ bool frmAcerca::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return true;
         // A click is a press and a release on the same link.
-        const bool clicked =
-            std::exchange(m_pressedLink, nullptr) == watched &&
-            static_cast<QWidget *>(watched)->rect().contains(mouse->position().toPoint());
-        if (clicked && watched == m_label2)
-            Label2Click();
-        else if (clicked)
-            Label4Click();
+        auto *link = static_cast<LinkLabel *>(watched);
+        if (std::exchange(m_pressedLink, nullptr) == watched &&
+            link->rect().contains(mouse->position().toPoint()))
+            link->activate();
         return true;
     }
     case QEvent::MouseButtonDblClick:

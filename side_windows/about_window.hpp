@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class LinkLabel;
 class QLabel;
 
 // The game's name, maker, version and date, with links to the maker's web page
@@ -25,15 +26,16 @@ private:
 
     // Runs once each time the window is created.
     void Load();
-    // Label2: open the maker's web page, then mark the link as followed (red).
+    // Label2 followed (clicked, or by key or screen reader): open the maker's
+    // web page, then mark the link as followed (red).
     void Label2Click();
-    // Label4: start a mail to the maker.
+    // Label4 followed: start a mail to the maker.
     void Label4Click();
     void setWebLinkColour(const QColor &colour);
 
-    QLabel *m_label2 = nullptr;
+    LinkLabel *m_label2 = nullptr;
     QLabel *m_label3 = nullptr;
-    QLabel *m_label4 = nullptr;
+    LinkLabel *m_label4 = nullptr;
     // The link a left button went down on, until it comes up again.
     QObject *m_pressedLink = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "assets/fonts.hpp"
 #include "side_windows/side_window.hpp"
+#include "side_windows/wrapped_label.hpp"
 
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -13,7 +13,8 @@ namespace {
 QPointer<frmRules> openWindow;
 
 // The rules as the game has always shown them, spelling and spacing included:
-// the run of spaces after "cubierta." pushes the next sentence to a new line.
+// the run of spaces after "cubierta." pushes the next sentence to a new line
+// (WrappedLabel sees to that at any font).
 QString rulesText()
 {
     return QStringLiteral(
@@ -51,10 +52,9 @@ frmRules::frmRules(QWidget *parent)
 
     sidewindow::addPicture(this, "Image1", art::Kind::Felt, fromTwips(0, 0, 5415, 3375));
 
-    QLabel *label1 = sidewindow::addLabel(
+    auto *label1 = sidewindow::addLabel<WrappedLabel>(
         this, "Label1", rulesText(), fromTwips(120, 120, 5055, 2775),
         gameFont(QStringLiteral("MS Sans Serif"), 9.75, true), Qt::AlignLeft | Qt::AlignTop);
-    label1->setWordWrap(true);
     // Unlike the other labels this one has a background of its own.
     QPalette palette = label1->palette();
     palette.setColor(QPalette::Window, tableGreen());

@@ -1,6 +1,7 @@
 #include "side_windows/side_window.hpp"
 
 #include "assets/picture_box.hpp"
+#include "side_windows/side_accessibility.hpp"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@ namespace sidewindow {
 void setUpWindow(QWidget *window, const char *name, const QString &caption, art::Kind icon,
                  QSize clientTwips)
 {
+    installAccessibility();
     window->setObjectName(QLatin1String(name));
     window->setWindowTitle(caption);
     window->setWindowIcon(art::windowIcon(icon));
@@ -37,10 +39,9 @@ PictureBox *addPicture(QWidget *window, const char *name, art::Kind kind, const 
     return picture;
 }
 
-QLabel *addLabel(QWidget *window, const char *name, const QString &text, const QRect &geometry,
-                 const QFont &font, Qt::Alignment alignment)
+void setUpLabel(QLabel *label, const char *name, const QString &text, const QRect &geometry,
+                const QFont &font, Qt::Alignment alignment)
 {
-    auto *label = new QLabel(window);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
     label->setFont(font);
@@ -48,7 +49,6 @@ QLabel *addLabel(QWidget *window, const char *name, const QString &text, const Q
     // Plain text keeps every space the game's texts hold.
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    return label;
 }
 
 QPushButton *addButton(QWidget *window, const char *name, const QString &text,

@@ -9,11 +9,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QRect>
 #include <QString>
 
 class PictureBox;
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -28,9 +28,20 @@ void setUpWindow(QWidget *window, const char *name, const QString &caption, art:
 
 PictureBox *addPicture(QWidget *window, const char *name, art::Kind kind, const QRect &geometry);
 
-// A label with a transparent background unless given one, black text.
-QLabel *addLabel(QWidget *window, const char *name, const QString &text, const QRect &geometry,
-                 const QFont &font, Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop);
+// Gives a label its name, place, font, alignment and plain text.
+void setUpLabel(QLabel *label, const char *name, const QString &text, const QRect &geometry,
+                const QFont &font, Qt::Alignment alignment);
+
+// A label (a QLabel or one of its kinds) with a transparent background unless
+// given one, black text.
+template <typename Label = QLabel>
+Label *addLabel(QWidget *window, const char *name, const QString &text, const QRect &geometry,
+                const QFont &font, Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop)
+{
+    auto *label = new Label(window);
+    setUpLabel(label, name, text, geometry, font, alignment);
+    return label;
+}
 
 QPushButton *addButton(QWidget *window, const char *name, const QString &text,
                        const QRect &geometry, const QFont &font);

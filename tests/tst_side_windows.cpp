@@ -9,9 +9,12 @@
 #include "assets/fonts.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
+#include "side_windows/wrapped_label.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +26,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -60,6 +67,16 @@ int topLevelsNamed(const QString &name)
             ++count;
     return count;
 }
+
+// The ways a player follows one of the About window's links.
+enum Follow
+{
+    Click,
+    ReturnKey,
+    KeypadEnter,
+    SpaceKey,
+    ScreenReader
+};
 
 void addRowForEachWindow()
 {
@@ -222,7 +239,11 @@ private slots:
         auto *widget = side->findChild<QWidget *>(element);
         QVERIFY(widget);
         QCOMPARE(widget->parentWidget(), side);
-        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+        // A label or button may be one of its own kinds (the rules text and
+        // the links are), and still is what the design names.
+        QVERIFY2(widget->inherits(qPrintable(className)),
+                 qPrintable(QStringLiteral("%1 is a %2")
+                                .arg(element, QLatin1String(widget->metaObject()->className()))));
         QCOMPARE(widget->geometry(), geometry);
     }
 
@@ -601,27 +622,123 @@ private slots:
         QCOMPARE(label1->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
 
-    // The whole text must be readable: wrapped within the label, and no line
-    // hidden under the button that covers the label's lower-right corner.
-    void rulesTextReadable()
+    // The whole text must be readable at any font the game may be drawn in:
+    // wrapped within the label, the sentence after the run of spaces on a line
+    // of its own, and no line hidden under the button over the label's
+    // lower-right corner. An empty family is the font the game asks for.
+    void rulesTextLines_data()
     {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the game's font") << QString();
+        QTest::newRow("Liberation Sans") << QStringLiteral("Liberation Sans");
+        QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
+    }
+
+    void rulesTextLines()
+    {
+        QFETCH(QString, family);
         QWidget *window = frmRules::showWindow();
-        auto *label1 = window->findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *label1 = window->findChild<WrappedLabel *>(QStringLiteral("Label1"));
         auto *cmdOk = window->findChild<QPushButton *>(QStringLiteral("cmdOk"));
         QVERIFY(label1);
         QVERIFY(cmdOk);
+        if (!family.isEmpty()) {
+            QFont font = label1->font();
+            font.setFamilies({family});
+            if (QFontInfo(font).family() != family)
+                QSKIP("this font is not installed here");
+            label1->setFont(font);
+        }
+
+        const QString text = label1->text();
+        const QList<WrappedLabel::Line> lines = label1->lines();
+        QVERIFY(lines.size() > 1);
+        int next = 0;
+        for (const WrappedLabel::Line &line : lines) {
+            QCOMPARE(line.start, next);
+            next += line.length;
+        }
+        QCOMPARE(next, int(text.size()));
+
+        const int sentence = int(text.indexOf(QStringLiteral("El  objetivo")));
+        QVERIFY(sentence > 0);
+        const auto at = std::find_if(lines.cbegin(), lines.cend(), [&](const auto &line) {
+            return line.start <= sentence && sentence < line.start + line.length;
+        });
+        QVERIFY(at != lines.cbegin() && at != lines.cend());
+        const QString before = text.mid(std::prev(at)->start, std::prev(at)->length);
+        const QString starting = text.mid(at->start, at->length);
+        QVERIFY2(starting.startsWith(QStringLiteral("El  objetivo del")),
+                 qPrintable(QStringLiteral("line \"%1\"").arg(starting)));
+        QVERIFY2(before.endsWith(QStringLiteral("cubierta.") + QString(33, u' ')),
+                 qPrintable(QStringLiteral("line \"%1\"").arg(before)));
 
         const QRect covered = cmdOk->geometry().translated(-label1->pos()) & label1->rect();
         QVERIFY(!covered.isEmpty());
-        const QRect text =
-            QFontMetrics(label1->font())
-                .boundingRect(label1->rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                              label1->text());
-        QVERIFY2(text.bottom() < covered.top(),
+        for (const WrappedLabel::Line &line : lines) {
+            QVERIFY2(line.box.left() >= 0 && line.box.right() <= label1->width(),
+                     qPrintable(QStringLiteral("\"%1\" spans %2 to %3 px in %4 px")
+                                    .arg(text.mid(line.start, line.length))
+                                    .arg(line.box.left())
+                                    .arg(line.box.right())
+                                    .arg(label1->width())));
+        }
+        QVERIFY2(lines.constLast().box.bottom() <= covered.top(),
                  qPrintable(QStringLiteral("text ends at %1 px, button starts at %2 px")
-                                .arg(text.bottom())
+                                .arg(lines.constLast().box.bottom())
                                 .arg(covered.top())));
-        QVERIFY(text.right() <= label1->rect().right());
+    }
+
+    // The label draws the lines it reports: after "cubierta." its line stays
+    // bare green, and "El  objetivo" is inked from the left edge of the next.
+    void rulesTextDrawnAsLaidOut()
+    {
+        QWidget *window = frmRules::showWindow();
+        auto *label1 = window->findChild<WrappedLabel *>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+        const QList<WrappedLabel::Line> lines = label1->lines();
+        const int sentence = int(label1->text().indexOf(QStringLiteral("El  objetivo")));
+        const auto at = std::find_if(lines.cbegin(), lines.cend(),
+                                     [&](const auto &line) { return line.start == sentence; });
+        QVERIFY(at != lines.cbegin() && at != lines.cend());
+
+        const QImage image = label1->grab().toImage();
+        auto inked = [&](const QRectF &area) {
+            const QRect pixels = area.toAlignedRect() & image.rect();
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    if (image.pixelColor(x, y) != tableGreen)
+                        return true;
+            return false;
+        };
+        const QRectF cubierta = std::prev(at)->box;
+        QVERIFY(inked(cubierta));
+        QVERIFY(!inked(QRectF(QPointF(cubierta.right() + 1, cubierta.top()),
+                              QPointF(image.width(), cubierta.bottom()))));
+        QVERIFY(inked(QRectF(at->box.topLeft(), QSizeF(6, at->box.height()))));
+    }
+
+    // A screen reader reads a dialog's unrelated labels as the dialog opens
+    // (Orca does): the window is a dialog, and the rules are a plain label in
+    // it, tied to nothing, holding the text exactly.
+    void rulesReadOnOpen()
+    {
+        QWidget *window = frmRules::showWindow();
+        auto *label1 = window->findChild<QLabel *>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Reglas"));
+
+        QAccessibleInterface *rules = QAccessible::queryAccessibleInterface(label1);
+        QVERIFY(rules);
+        QCOMPARE(rules->parent(), dialog);
+        QCOMPARE(rules->role(), QAccessible::StaticText);
+        QCOMPARE(rules->text(QAccessible::Name), label1->text());
+        QVERIFY(rules->relations().isEmpty());
+        QVERIFY(!rules->state().invisible);
     }
 
     // Each time the window is created it writes the version line; bringing an
@@ -666,14 +783,25 @@ private slots:
         QCOMPARE(label4->toolTip(), QStringLiteral("E-Mail"));
     }
 
+    // Each link is followed the same way whether it is clicked, its key is
+    // pressed while it has the focus, or a screen reader presses it.
     void aboutLinks_data()
     {
         QTest::addColumn<QString>("element");
         QTest::addColumn<bool>("mail");
         QTest::addColumn<QColor>("webLinkAfter");
+        QTest::addColumn<int>("follow");
 
-        QTest::newRow("web address") << "Label2" << false << followedRed;
-        QTest::newRow("mail address") << "Label4" << true << linkBlue;
+        const std::pair<Follow, const char *> ways[] = {{Click, "click"},
+                                                        {ReturnKey, "Return"},
+                                                        {KeypadEnter, "keypad Enter"},
+                                                        {SpaceKey, "Space"},
+                                                        {ScreenReader, "screen reader"}};
+        for (const auto &[follow, way] : ways) {
+            QTest::addRow("web address, %s", way)
+                << "Label2" << false << followedRed << int(follow);
+            QTest::addRow("mail address, %s", way) << "Label4" << true << linkBlue << int(follow);
+        }
     }
 
     void aboutLinks()
@@ -681,6 +809,7 @@ private slots:
         QFETCH(QString, element);
         QFETCH(bool, mail);
         QFETCH(QColor, webLinkAfter);
+        QFETCH(int, follow);
 
         QWidget *window = frmAcerca::showWindow();
         auto *link = window->findChild<QLabel *>(element);
@@ -689,7 +818,37 @@ private slots:
         QVERIFY(label2);
 
         const int windowsBefore = int(QApplication::topLevelWidgets().size());
-        QTest::mouseClick(link, Qt::LeftButton);
+        switch (follow) {
+        case Click:
+            QTest::mouseClick(link, Qt::LeftButton);
+            break;
+        case ReturnKey:
+        case KeypadEnter:
+        case SpaceKey:
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            link->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), link);
+            if (follow == ReturnKey)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else if (follow == KeypadEnter)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            break;
+        case ScreenReader: {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(link);
+            QVERIFY(iface);
+            QAccessibleActionInterface *actions = iface->actionInterface();
+            QVERIFY(actions);
+            QVERIFY(!actions->actionNames().isEmpty());
+            // Its first action is the one a reader offers by default.
+            QCOMPARE(actions->actionNames().constFirst(),
+                     QAccessibleActionInterface::pressAction());
+            actions->doAction(actions->actionNames().constFirst());
+            break;
+        }
+        }
         QCOMPARE(m_requests.size(), 1);
         const QUrl request = m_requests.constFirst();
         if (mail) {
@@ -704,6 +863,90 @@ private slots:
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(window->isVisible());
+    }
+
+    // To a screen reader the addresses are links named by the address alone
+    // (the space that centres the mail address on screen is not read),
+    // described by their tooltip, reachable by Tab.
+    void aboutLinksAccessible_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<bool>("leadingSpace");
+        QTest::addColumn<QString>("description");
+
+        // The web link's tooltip repeats its address, so it describes nothing.
+        QTest::newRow("web address") << "Label2" << false << QString();
+        QTest::newRow("mail address") << "Label4" << true << QStringLiteral("E-Mail");
+    }
+
+    void aboutLinksAccessible()
+    {
+        QFETCH(QString, element);
+        QFETCH(bool, leadingSpace);
+        QFETCH(QString, description);
+
+        QWidget *window = frmAcerca::showWindow();
+        auto *link = window->findChild<QLabel *>(element);
+        QVERIFY(link);
+        const QString onScreen = link->text();
+        QCOMPARE(onScreen.startsWith(u' '), leadingSpace);
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Link);
+        QCOMPARE(iface->text(QAccessible::Name), leadingSpace ? onScreen.mid(1) : onScreen);
+        QCOMPARE(iface->text(QAccessible::Description), description);
+        QVERIFY(iface->state().focusable);
+        QCOMPARE(iface->parent(), QAccessible::queryAccessibleInterface(window));
+    }
+
+    // Without a mouse: "Aceptar" has the focus when the window opens, Tab
+    // goes on to the web link, then the mail link, then back; the focused
+    // link is framed in black on the green.
+    // A click on a link leaves the focus where it was.
+    void aboutLinksByKeyboard()
+    {
+        QWidget *window = frmAcerca::showWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *label2 = window->findChild<QLabel *>(QStringLiteral("Label2"));
+        auto *label4 = window->findChild<QLabel *>(QStringLiteral("Label4"));
+        auto *cmdOk = window->findChild<QPushButton *>(QStringLiteral("cmdOk"));
+        QVERIFY(label2);
+        QVERIFY(label4);
+        QVERIFY(cmdOk);
+        QCOMPARE(QApplication::focusWidget(), cmdOk);
+
+        const QImage label4Unfocused = label4->grab().toImage();
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), label2);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), label4);
+
+        const QImage label4Focused = label4->grab().toImage();
+        QCOMPARE(label4Focused.size(), label4Unfocused.size());
+        int marked = 0;
+        for (int y = 0; y < label4Focused.height(); ++y) {
+            for (int x = 0; x < label4Focused.width(); ++x) {
+                const QColor now = label4Focused.pixelColor(x, y);
+                if (now == label4Unfocused.pixelColor(x, y))
+                    continue;
+                QCOMPARE(now, QColor(Qt::black));
+                ++marked;
+            }
+        }
+        // At least a frame around the address, not a stray dot.
+        QVERIFY2(marked > 2 * label4->height(), qPrintable(QString::number(marked)));
+
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cmdOk);
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), label4);
+        QCOMPARE(label4->grab().toImage(), label4Focused);
+
+        QTest::mouseClick(label2, Qt::LeftButton);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), label4);
     }
 
     // A click is a left press and release on the same link; anything else

@@ -3,13 +3,19 @@
 Orca's own record of what it said that the player heard the cards and the
 outcome sentence.
 
-Run by tools/orca_hand.sh inside a private desktop session; the game's
-process id is in BLACKJACK_PID and Orca's debug log is the file named by
-ORCA_LOG. Prints what Orca said during the hand. Exits 0 when every card that
-turned up and the outcome sentence were spoken, 1 when one was not, 2 when
-the game or Orca could not be reached.
+Run by tools/orca_hand.sh, in two steps:
+  orca_hand.py play FACTS      inside the private desktop session, with the
+                               game's process id in BLACKJACK_PID: plays the
+                               hand and writes the cards and the sentence left
+                               on the table to FACTS;
+  orca_hand.py check FACTS LOG once Orca has stopped and written its whole
+                               debug log: prints what Orca said during the
+                               hand and checks every card and the sentence.
+Exits 0 when all was spoken, 1 when something was not, 2 when the game or
+Orca could not be reached.
 """
 
+import json
 import os
 import re
 import sys
@@ -48,11 +54,11 @@ def walk(node):
             yield from walk(child)
 
 
-def spoken(log, start=0):
+def spoken(log):
     """What Orca said, from its debug log, line by line."""
     with open(log, encoding="utf-8", errors="replace") as record:
-        text = record.read()[start:]
-    return [match.group(1) for match in re.finditer(r"SPEECH OUTPUT: '(.*)'", text)]
+        text = record.read()
+    return [match.group(1) for match in re.finditer(r"SPEECH OUTPUT: '(.*)'\{", text)]
 
 
 def wait_until(condition, timeout):
@@ -65,31 +71,31 @@ def wait_until(condition, timeout):
     return condition()
 
 
-def main():
-    log = os.environ["ORCA_LOG"]
+def play(facts):
+    """Plays the hand by keys and writes down what lay on the table after it."""
     pid = int(os.environ["BLACKJACK_PID"])
     desktop = Atspi.get_desktop(0)
 
-    def game():
+    def running(match):
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
-            if app is not None and app.get_process_id() == pid and app.get_child_count() > 0:
+            if app is not None and match(app):
                 return app
         return None
 
-    app = wait_until(game, 20)
+    app = wait_until(lambda: running(lambda a: a.get_process_id() == pid
+                                     and a.get_child_count() > 0), 20)
     if app is None:
-        apps = [(desktop.get_child_at_index(i).get_name(), desktop.get_child_at_index(i).get_process_id(),
-                 desktop.get_child_at_index(i).get_child_count()) for i in range(desktop.get_child_count())]
-        print(f"the game (process {pid}) did not appear on the accessibility bus: {apps}",
+        names = [desktop.get_child_at_index(i).get_name()
+                 for i in range(desktop.get_child_count())]
+        print(f"the game did not appear on the accessibility bus (there: {names})",
               file=sys.stderr)
         return 2
     # Orca greets the table ("Black Jack frame", the focused field) first.
+    log = os.environ["ORCA_LOG"]
     if not wait_until(lambda: any("Tu dinero" in line for line in spoken(log)), 20):
-        print("Orca never spoke the table's first focus", file=sys.stderr)
+        print("Orca did not greet the table", file=sys.stderr)
         return 2
-    with open(log, encoding="utf-8", errors="replace") as record:
-        start = len(record.read())
 
     # From "Tu dinero": Tab, Tab to the first chip, Space bets 1; Tab five
     # times to "Repartir", Enter deals; Enter on "Pedir" draws; then, unless
@@ -99,40 +105,49 @@ def main():
     key("space")
     for _ in range(5):
         key("Tab")
-    key("Return", 1.0)
-    key("Return", 1.0)
+    key("Return", 1.5)
+    key("Return", 1.5)
     frame = app.get_child_at_index(0)
     stand = next((n for n in walk(frame) if n.get_name() == "Parar"), None)
     if stand is not None and stand.get_state_set().contains(Atspi.StateType.ENABLED):
         key("Tab")
         key("space")
-    pump(2.0)
+    pump(3.0)
 
     cards = [n.get_name() for n in walk(frame)
              if n.get_role() == Atspi.Role.IMAGE and n.get_name().startswith(OWNERS)]
     message = next((n.get_name() for n in walk(frame)
                     if n.get_role() == Atspi.Role.LABEL and n.get_name().startswith(OUTCOMES)), "")
-    lines = wait_until(lambda: [line for line in spoken(log, start)] if message and any(
-        message in line for line in spoken(log, start)) else None, 5) or spoken(log, start)
+    with open(facts, "w", encoding="utf-8") as out:
+        json.dump({"cards": cards, "message": message}, out, ensure_ascii=False)
+    return 0
 
+
+def check(facts, log):
+    """Compares what lay on the table with what Orca said."""
+    with open(facts, encoding="utf-8") as record:
+        table = json.load(record)
+    lines = spoken(log)
+    # The hand starts where the player first pressed Tab: the greeting before
+    # it names nothing of the hand.
+    first = next((i for i, line in enumerate(lines) if "Ficha de" in line or "Apuesta" in line), 0)
+    lines = lines[first:]
     print("Orca said, during the hand:")
     for line in lines:
         print("   ", line)
-    missing = []
-    for card in cards:
-        name = card.split(": ", 1)[1]
-        if not any(name in line for line in lines):
-            missing.append(name)
-    if not message:
-        missing.append("(no outcome sentence on the table)")
-    elif not any(message in line for line in lines):
-        missing.append(message)
-    if not cards:
+    missing = [card.split(": ", 1)[1] for card in table["cards"]
+               if not any(card.split(": ", 1)[1] in line for line in lines)]
+    if not table["cards"]:
         missing.append("(no card face up on the table)")
+    if not table["message"]:
+        missing.append("(no outcome sentence on the table)")
+    elif not any(table["message"] in line for line in lines):
+        missing.append(table["message"])
     if missing:
         print("Not spoken:", "; ".join(missing), file=sys.stderr)
         return 1
-    print(f"Orca spoke all {len(cards)} cards that turned up and the outcome: {message}")
+    print(f"Orca spoke all {len(table['cards'])} cards that turned up and the outcome: "
+          f"{table['message']}")
     return 0
 
 
@@ -140,4 +155,6 @@ if __name__ == "__main__":
     import signal
 
     signal.alarm(int(os.environ.get("BLACKJACK_CLIENT_TIMEOUT", "90")))
-    sys.exit(main())
+    if sys.argv[1:2] == ["play"]:
+        sys.exit(play(sys.argv[2]))
+    sys.exit(check(sys.argv[2], sys.argv[3]))

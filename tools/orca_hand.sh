@@ -2,7 +2,7 @@
 # Plays one hand of Black Jack by keys with the Orca screen reader running, on
 # a private virtual desktop, and checks from Orca's own record that the cards
 # and the outcome sentence were spoken. Orca's speech goes nowhere: its debug
-# log keeps every line it says ("SPEECH OUTPUT").
+# log, written line by line, keeps every line it says ("SPEECH OUTPUT").
 #
 #   tools/orca_hand.sh [game] [work dir]
 #
@@ -29,11 +29,16 @@ BLACKJACK_START_GAME=later BLACKJACK_ACCESSIBILITY=auto \
         printf "%s\n" "AddModule \"dummy\" \"sd_dummy\" \"\"" "DefaultModule dummy" \
             "AudioOutputMethod \"libao\"" >"$HOME/.config/speech-dispatcher/speechd.conf"
         rm -f "$ORCA_LOG"
-        orca --replace --user-prefs "$HOME/orca" --debug-file "$ORCA_LOG" >"$work/orca.out" 2>&1 &
-        for _ in $(seq 100); do
-            grep -q "SPEECH OUTPUT" "$ORCA_LOG" 2>/dev/null && break
+        /usr/bin/python3 "'"$root"'/tools/orca_with_line_log.py" "$ORCA_LOG" \
+            --user-prefs "$HOME/orca" >"$work/orca.out" 2>&1 &
+        # Orca turns the desktop'"'"'s accessibility on as it comes up.
+        for _ in $(seq 200); do
+            dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+                org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled \
+                2>/dev/null | grep -q "boolean true" && break
             sleep 0.1
         done
         $BLACKJACK_START
-        /usr/bin/python3 "'"$root"'/tools/orca_hand.py"
+        /usr/bin/python3 "'"$root"'/tools/orca_hand.py" play "$work/table.json"
     '
+/usr/bin/python3 "$root/tools/orca_hand.py" check "$work/table.json" "$work/orca.log"

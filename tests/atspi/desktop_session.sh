@@ -31,9 +31,18 @@ mkdir -p "$work"
 
 cleanup() {
     local status=$?
-    trap - EXIT INT TERM
-    # Everything in this process group but this shell itself.
-    kill -TERM -- -$$ 2>/dev/null &
+    trap - EXIT
+    # Everything in this process group; this shell ignores the signal.
+    trap '' INT TERM
+    kill -TERM -- -$$ 2>/dev/null || true
+    # A screen reader may not stop when asked; nothing outlives the session.
+    local others
+    for _ in $(seq 30); do
+        others=$(pgrep -g $$ | grep -vx $$ || true)
+        [[ -z $others ]] && break
+        sleep 0.1
+    done
+    [[ -z $others ]] || kill -KILL $others 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$runtime"
     exit "$status"
@@ -78,7 +87,14 @@ for _ in $(seq 100); do
         >/dev/null 2>&1 && break
     sleep 0.1
 done
-openbox >"$work/openbox.log" 2>&1 &
+# The window manager gives the game's window the focus when it opens; the
+# game starts only once it runs.
+openbox --startup "touch $runtime/window-manager-ready" >"$work/openbox.log" 2>&1 &
+for _ in $(seq 100); do
+    [[ -e $runtime/window-manager-ready ]] && break
+    sleep 0.05
+done
+[[ -e $runtime/window-manager-ready ]] || { echo "openbox did not start" >&2; exit 1; }
 
 start_game() {
     local -a accessibility=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
@@ -93,7 +109,10 @@ fi
 export -f start_game
 export BLACKJACK_START=start_game game work
 
-# Kept as a child, not exec'd, so that the clean-up runs when it ends.
+# Run in the background and waited for, so that a signal to this shell
+# stops the session at once instead of when the command is done.
+"$@" &
+command=$!
 status=0
-"$@" || status=$?
+wait "$command" || status=$?
 exit "$status"

@@ -130,9 +130,9 @@ class Events:
         pump()
         return self.log[mark:]
 
-    def focused(self):
-        """The name of the element that last took the focus."""
-        for event in reversed(self.log):
+    def focused(self, since=0):
+        """The name of the element that last took the focus (after `since`)."""
+        for event in reversed(self.log[since:]):
             if event["type"] == "object:state-changed:focused" and event["detail1"] == 1:
                 return event["name"]
         return None
@@ -169,7 +169,9 @@ class Table:
         return [node for node in walk(self.frame) if node.get_role() == ROLE.IMAGE]
 
     def face_up(self):
-        return {node.get_name() for node in self.cards() if showing(node) and node.get_name()}
+        """The names of the cards lying face up (not the card back)."""
+        return {node.get_name() for node in self.cards()
+                if showing(node) and node.get_name().startswith((DEALER, PLAYER))}
 
 
 def key(name):
@@ -186,9 +188,9 @@ def tab_to(events, name, limit=14):
     """Tabs until `name` has the focus; returns the names passed on the way."""
     passed = []
     for _ in range(limit):
+        mark = events.mark()
         key("Tab")
-        wait_for(lambda: events.focused() not in (passed[-1:] or [None]), 2.0)
-        passed.append(events.focused())
+        passed.append(wait_for(lambda: events.focused(mark), 2.0))
         if passed[-1] == name:
             return passed
     return passed

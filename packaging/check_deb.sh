@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a build of the game, checks its control
 # fields, unpacks it into a throw-away root and starts the game from there on
 # the offscreen platform: after a few seconds it must still be running and

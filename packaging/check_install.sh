@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build of the game into a throw-away prefix and checks what a
 # desktop takes from it: the program, a desktop entry and an AppStream file
 # that pass their validators and point at each other, and the table icon at

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game needs to build, play and test, and
 # only those that are missing, so running it again does nothing.
 set -euo pipefail

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The table as a screen reader finds it: the chips are buttons that bet, the
 // cards face up are named in Spanish, and nothing ever tells the player the
 // dealer's hole card or the cards still waiting in hidden places.

@@ -24,8 +24,8 @@ std::optional<int> answerCommandLine(int &argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Black Jack: a single-player blackjack table in Spanish, against the dealer."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Black Jack: a single-player blackjack table in Spanish, against the dealer."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays help on commandline options."));
     parser.addOption(help);

@@ -28,7 +28,8 @@ const QString usage = QStringLiteral(
 
 QString mistake(const QString &message)
 {
-    return QStringLiteral("\\A") + message + QStringLiteral("\\n\\n") + usage + QStringLiteral("\\z");
+    return QStringLiteral("\\A") + message + QStringLiteral("\\n\\n") + usage +
+           QStringLiteral("\\z");
 }
 
 } // namespace
@@ -42,9 +43,9 @@ void tst_CommandLine::answers_data()
     QTest::addColumn<QString>("err");
 
     const QString help = QStringLiteral("\\A") + usage + QStringLiteral("\\z");
-    const QString version =
-        QStringLiteral("\\Ablackjack ") + QRegularExpression::escape(BLACKJACK_VERSION_TEXT) +
-        QStringLiteral("\\n\\z");
+    const QString version = QStringLiteral("\\Ablackjack ") +
+                            QRegularExpression::escape(BLACKJACK_VERSION_TEXT) +
+                            QStringLiteral("\\n\\z");
 
     QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QString();
     QTest::newRow("-h") << QStringList{"-h"} << 0 << help << QString();
@@ -92,7 +93,8 @@ void tst_CommandLine::answers()
             return text.isEmpty();
         return QRegularExpression(pattern).match(text).hasMatch();
     };
-    QVERIFY2(matches(out, standardOutput), qPrintable(QStringLiteral("stdout:\n") + standardOutput));
+    QVERIFY2(matches(out, standardOutput),
+             qPrintable(QStringLiteral("stdout:\n") + standardOutput));
     QVERIFY2(matches(err, standardError), qPrintable(QStringLiteral("stderr:\n") + standardError));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), exitCode);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The card faces and the card back, in the card's 71x96 coordinates.
 
 #include "assets/art_painters.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Chips, felt, the small icons and the logo.
 
 #include "assets/art.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "assets/picture_box.hpp"
 
 #include <QKeyEvent>

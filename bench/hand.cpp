@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CPU time of one whole hand, driven without waiting for the timers: a bet,
 // the deal, three "Pedir", "Parar" (the first settlement pass), the second pass
 // (tmrZarn's tick, sent at once) and "Continuar", whose reset paints the table

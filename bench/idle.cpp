@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Idle cost: while the table waits for a bet, nothing should run. Checked
 // twice, on a freshly opened table and after a whole hand and "Continuar",
 // each time once the bankroll check has had its tick: which of the table's

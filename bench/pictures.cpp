@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What each picture costs to paint from scratch (art::render, no cache) at
 // the size the table shows it at 1x, and what the first paint of the table
 // pays for its pictures: the felt and the five chips, through art::pixmap.

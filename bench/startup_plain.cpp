@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up probe: the floor any table pays. A plain main window of the table's
 // size with a menu bar and one line of text, so that it loads fonts too.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts the two start-up probes in turn (table, plain, plain, table, ...), on
 // the offscreen platform, and prints the median time to the first finished
 // paint and the median peak resident memory of each, with their ratios.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up probe: the game's table, started the way app/main.cpp starts it.
 
 #include "bench/first_paint_probe.hpp"

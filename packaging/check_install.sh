@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build of the game into a throw-away prefix and checks what a
 # desktop takes from it: the program, a desktop entry and an AppStream file
 # that pass their validators and point at each other, and the table icon at
@@ -46,9 +47,15 @@ if [[ -f $desktop ]]; then
 fi
 
 if [[ -f $metainfo ]]; then
-    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the AppStream file"
+    # Not even a pedantic hint (such as capitals in the id) may stay.
+    report=$(appstreamcli validate --pedantic --strict --no-net "$metainfo") \
+        || fail "appstreamcli rejects the AppStream file"
+    echo "$report"
+    if grep -q '^P:' <<<"$report"; then
+        fail "appstreamcli has pedantic hints on the AppStream file"
+    fi
     # The whole tree: the launchable desktop entry must be there and match.
-    appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
+    appstreamcli validate-tree --strict --no-net "$prefix" || fail "appstreamcli rejects the installed tree"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
         || fail "AppStream file does not launch $id.desktop"
 fi

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the benchmarks under bench/ (Release, the
 # "bench" preset of CMakePresets.json, -DBLACKJACK_BENCHMARKS=ON) and runs them,
 # then prints one table with the targets. Not part of the tests.

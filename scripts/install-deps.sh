@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game needs to build, play and test, and
 # only those that are missing, so running it again does nothing.
 set -euo pipefail
@@ -8,11 +9,17 @@ packages=(
     qt6-base-dev libgl-dev
     fonts-liberation fonts-dejavu-core
 )
-# Extra needs: --tests (validators and packaging checks), --bench
-# (benchmarks), --screenshots (a virtual display for the README picture).
+# What building the Debian package takes besides the packages above, which
+# are its Build-Depends in debian/control.
+package_tools=(build-essential debhelper dpkg-dev)
+# Extra needs: --package (building the Debian package), --tests (validators,
+# the package and its checks: lintian, hardening-check from devscripts),
+# --bench (benchmarks), --screenshots (a virtual display for the README
+# picture).
 for need in "$@"; do
     case "$need" in
-        --tests) packages+=(desktop-file-utils appstream dpkg-dev file) ;;
+        --tests) packages+=("${package_tools[@]}" desktop-file-utils appstream file lintian devscripts git) ;;
+        --package) packages+=("${package_tools[@]}") ;;
         --bench) packages+=(libbenchmark-dev) ;;
         --screenshots) packages+=(xvfb xauth imagemagick) ;;
         *) echo "install-deps.sh: unknown option $need" >&2; exit 2 ;;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the game with its tests and runs them all,
 # twice: as shipped, then under AddressSanitizer and UndefinedBehaviorSanitizer
 # with leak checking (the "test" and "sanitize" presets of CMakePresets.json).

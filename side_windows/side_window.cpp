@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "side_windows/side_window.hpp"
 
 #include "assets/picture_box.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "table/accessibility.hpp"
 
 #include "assets/picture_box.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "table/card_rules.hpp"
 
 QString cardValueText(int deckIndex, int place)

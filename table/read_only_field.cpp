@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "table/read_only_field.hpp"
 
 #include "assets/art.hpp"

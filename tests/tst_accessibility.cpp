@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The table as a screen reader finds it: the chips are buttons that bet, the
 // cards face up are named in Spanish with their owner, the amount fields answer
 // every text question, the news of each turn is shown in a notification, and

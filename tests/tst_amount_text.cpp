@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Amounts held as text: read and written in the player's locale.
 
 #include "table/amount_text.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The painted pictures: sizes, palettes, sharpness at every pixel ratio,
 // the cache and the window icons.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The table's rules on their own: card values, the dealer's drawing rule,
 // the settlement and the suited blackjack.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The deck: every shuffle a permutation, the game's own generator fair and
 // never repeating itself, and a scripted source dealing exactly the cards
 // chosen.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows that come and go: each side window opened and closed a few hundred
 // times, the table opened and closed a few dozen times in every state a player
 // can close it in, and hundreds of hands at one table. None of it may leave a

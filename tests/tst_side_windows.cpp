@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The three side windows: the winner's congratulations, the rules and the
 // About window. Each is found by its name, holds its elements where the design
 // puts them, exists at most once, deletes itself when closed, and keeps the

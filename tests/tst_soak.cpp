@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random play, and the table's odd corners.
 //
 // The soak clicks every chip, button and menu command at random, enabled or

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole hands played through the real window, the way a player plays them:
 // chips, "Repartir", "Pedir", "Parar", the dealer's turn, the settlement with
 // its message and payout, the resets and the bankroll check.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The card table as it opens: its elements, where they stand, what they hold,
 // the menus, the keyboard, and the deck dealt into the card places.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes docs/screenshot.png: the table after a chosen winning hand, as the
 # X server shows it, taken on a virtual display (Xvfb) with ImageMagick's
 # `import`. Builds what it needs in build/screenshot (or $BLACKJACK_BUILD_DIR).

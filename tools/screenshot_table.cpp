@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Plays one chosen hand on the real table and keeps the window open, for a
 // screenshot taken from outside (tools/screenshot.sh): a bet of 25, the
 // player draws to 21 with three cards, the dealer draws past 21, and the

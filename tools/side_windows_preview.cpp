@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shows one side window on its own so that it can be looked at (and
 // photographed) as the player sees it:
 //   blackjack_preview_side_window frmWinner|frmRules|frmAcerca

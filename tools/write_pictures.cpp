@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the game's pictures as PNG files, painted at the pixel size asked for:
 // for desktop icons, for the README, and for looking the art over.
 //

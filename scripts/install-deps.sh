@@ -12,13 +12,20 @@ packages=(
 # What building the Debian package takes besides the packages above, which
 # are its Build-Depends in debian/control.
 package_tools=(build-essential debhelper dpkg-dev)
+# A virtual desktop with the accessibility bus, a client library for it and
+# the Orca screen reader, for the tests that play the game as a screen-reader
+# user does.
+desktop_tools=(xvfb openbox dbus-daemon dbus-bin procps at-spi2-core python3-pyatspi
+    gir1.2-atspi-2.0 orca speech-dispatcher)
 # Extra needs: --package (building the Debian package), --tests (validators,
-# the package and its checks: lintian, hardening-check from devscripts),
+# the package and its checks: lintian, hardening-check from devscripts; the
+# virtual desktop and its screen reader),
 # --bench (benchmarks), --screenshots (a virtual display for the README
 # picture).
 for need in "$@"; do
     case "$need" in
-        --tests) packages+=("${package_tools[@]}" desktop-file-utils appstream file lintian devscripts git) ;;
+        --tests) packages+=("${package_tools[@]}" "${desktop_tools[@]}" desktop-file-utils appstream
+                      file lintian devscripts git) ;;
         --package) packages+=("${package_tools[@]}") ;;
         --bench) packages+=(libbenchmark-dev) ;;
         --screenshots) packages+=(xvfb xauth imagemagick) ;;

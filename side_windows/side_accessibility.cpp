@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "side_windows/side_accessibility.hpp"
 
 #include "side_windows/link_label.hpp"

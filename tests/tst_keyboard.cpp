@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table played by keyboard alone: the tab chain with the chips in it,
 // Space and Enter on chips and buttons, where the focus goes after each step
 // of a hand, keys that must do nothing, and the focus mark.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays one hand of Black Jack by keys while Orca runs, then checks from
 Orca's own record of what it said that the player heard the cards and the
 outcome sentence.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays one hand of Black Jack by keys with the Orca screen reader running, on
 # a private virtual desktop, and checks from Orca's own record that the cards
 # and the outcome sentence were spoken. Orca's speech goes nowhere: its debug

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts Orca with its debug log written line by line, so that what it says
 can be read while it runs and nothing is lost when it is stopped (Orca keeps
 its log in a buffer and may not get to write it out when told to stop).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one command on a private desktop of its own, the way a player with a
 # screen reader has it: a virtual X display with a window manager, a private
 # D-Bus session with the accessibility bus and its registry, and (unless told

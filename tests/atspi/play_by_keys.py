@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays whole hands of Black Jack by real key events and checks, through the
 desktop's accessibility bus, what a screen reader finds and hears.
 
@@ -327,6 +328,23 @@ def hole_card_kept(events, mark_deal, hole, texts_during_turn):
         check(card not in text, f"hole card '{card}' readable before the stand: '{text}'")
 
 
+def player_total(table):
+    """The player's total by the table's rules: an Ace counts 11 only as the
+    first card, 10 and the court cards count 10."""
+    cards = sorted((n.get_extents(Atspi.CoordType.SCREEN).x, n.get_name()[len(PLAYER):])
+                   for n in table.cards() if showing(n) and n.get_name().startswith(PLAYER))
+    total = 0
+    for position, (_, card) in enumerate(cards):
+        rank = card.split(" de ")[0]
+        if rank == "As":
+            total += 11 if position == 0 else 1
+        elif rank in ("Jota", "Reina", "Rey"):
+            total += 10
+        else:
+            total += int(rank)
+    return total, len(cards)
+
+
 def play_hand(number, table, events, pid):
     when = f"hand {number}"
     money = float(table.amount("Tu dinero").replace(",", "."))
@@ -381,10 +399,10 @@ def play_hand(number, table, events, pid):
             check(kind in turned, f"{when}: the drawn card '{drawn}' sent no {kind}")
     check_owners(table, f"{when}, after 'Pedir'")
 
-    # The stand: Space on "Parar", unless the draw already stood for the player
-    # (past 21), which the game does within a tenth of a second.
-    pump(0.4)
-    if events.focused() == "Pedir":
+    # The stand: Space on "Parar", unless the draw passed 21, on which the game
+    # stands for the player by itself.
+    total, held = player_total(table)
+    if total <= 21 and held < 5:
         check(press(events, "Tab", "Parar"), f"{when}: Tab from 'Pedir' did not reach 'Parar'")
         key("space")
     check(wait_for(lambda: events.focused() == "Continuar"),

@@ -10,7 +10,7 @@
 #
 # The command finds DISPLAY and DBUS_SESSION_BUS_ADDRESS set, BLACKJACK_PID
 # holding the game's process id, and the game's own output in
-# <work dir>/game.log. With BLACKJACK_START_GAME=later the game is not started:
+# <work dir>/game.log, named by BLACKJACK_GAME_LOG. With BLACKJACK_START_GAME=later the game is not started:
 # the command starts it itself with "$BLACKJACK_START" (for a screen reader
 # that must be running first), which sets BLACKJACK_PID the same way.
 # With BLACKJACK_ACCESSIBILITY=auto the game turns its accessibility on only
@@ -108,7 +108,7 @@ if [[ ${BLACKJACK_START_GAME:-now} == now ]]; then
     start_game
 fi
 export -f start_game
-export BLACKJACK_START=start_game game work
+export BLACKJACK_START=start_game BLACKJACK_GAME_LOG=$work/game.log game work
 
 # Run in the background and waited for, so that a signal to this shell
 # stops the session at once instead of when the command is done.

@@ -22,7 +22,8 @@ The checks, hand by hand:
 - the dealer's face-down card is never told anywhere before the stand;
 - the tree holds no painted lines, hidden fields, spare or empty places, the
   card back is an image, disabled chips offer no action, and a reader's cached
-  view matches the table after every hand.
+  view matches the table after every hand;
+- the game prints nothing (no accessibility warning) while it is played.
 """
 
 import os
@@ -455,6 +456,11 @@ def main():
     for number in range(1, HANDS + 1):
         play_hand(number, table, events, pid)
     check_text_questions(table, pid)
+    # Qt prints its accessibility warnings (an event from an element without
+    # the interface it needs, say) on the game's error output.
+    with open(os.environ["BLACKJACK_GAME_LOG"], encoding="utf-8", errors="replace") as output:
+        printed = output.read().strip()
+    check(not printed, f"the game printed while it was played: {printed}")
     if failures:
         print(f"{len(failures)} check(s) failed", file=sys.stderr)
         return 1

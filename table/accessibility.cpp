@@ -5,6 +5,7 @@
 #include "assets/picture_box.hpp"
 #include "table/atspi_states.hpp"
 #include "table/card_place.hpp"
+#include "table/amount_text.hpp"
 #include "table/card_rules.hpp"
 
 #include <QAccessible>
@@ -513,6 +514,18 @@ QString spokenList(const QStringList &items)
            + QStringLiteral(" y ") + items.last();
 }
 
+// Pieces of news read as sentences: "a. b", or "a! b" after an exclamation.
+QString sentences(const QStringList &pieces)
+{
+    QString text;
+    for (const QString &piece : pieces) {
+        if (!text.isEmpty())
+            text += text.endsWith(QLatin1Char('!')) ? QStringLiteral(" ") : QStringLiteral(". ");
+        text += piece;
+    }
+    return text;
+}
+
 // Follows the table and tells screen readers what changes on it: a card place
 // whose card turns up or goes away says so (its name and its showing and
 // visible states), and the news of each turn of play is shown in the table's
@@ -534,6 +547,13 @@ public:
         m_back = table->findChild<QWidget *>(QStringLiteral("imgZarn"), Qt::FindDirectChildrenOnly);
         if (m_back)
             m_back->installEventFilter(this);
+        m_bet = table->findChild<QLineEdit *>(QStringLiteral("txtBet"), Qt::FindDirectChildrenOnly);
+        m_money = table->findChild<QLineEdit *>(QStringLiteral("txtMoney"),
+                                                Qt::FindDirectChildrenOnly);
+        if (m_bet) {
+            m_toldBet = textToAmount(m_bet->text());
+            connect(m_bet, &QLineEdit::textChanged, this, [this] { scheduleReview(); });
+        }
         m_message = table->findChild<QLabel *>(QStringLiteral("lblMensaje"),
                                                Qt::FindDirectChildrenOnly);
         // The second settlement pass changes only the message (to the blackjack
@@ -613,18 +633,30 @@ private:
 
     void tellNews()
     {
+        QStringList news;
+        // A chip that bets says what the bet and the money have become.
+        const double bet = m_bet ? textToAmount(m_bet->text()) : 0;
+        if (bet > m_toldBet && m_money)
+            news << QStringLiteral("Apuesta: ") + m_bet->text() + QStringLiteral(". Tu dinero: ")
+                        + m_money->text();
+        m_toldBet = bet;
+
         const bool cleared = !m_backShown
                              && std::all_of(m_faceUp.begin(), m_faceUp.end(),
                                             [](const QString &name) { return name.isEmpty(); });
         if (cleared) {
-            // Between hands there is no news; the sentence of the last hand
-            // goes with its cards, so the next hand's is told even when the
-            // words are the same.
+            // Between hands there is no news of cards; the sentence of the
+            // last hand goes with its cards, so the next hand's is told even
+            // when the words are the same.
             m_told.fill(QString());
             m_backTold = false;
             m_toldMessage.clear();
-            setNewsShown(false);
-            m_news->setAccessibleName(QString());
+            if (!news.isEmpty()) {
+                show(sentences(news));
+            } else {
+                setNewsShown(false);
+                m_news->setAccessibleName(QString());
+            }
             return;
         }
 
@@ -641,7 +673,6 @@ private:
                 (i <= 5 ? dealer : player) << card;
             m_told[i] = card;
         }
-        QStringList news;
         if (!dealer.isEmpty())
             news << (dealer.size() == 1 ? QStringLiteral("Carta del dealer: ")
                                         : QStringLiteral("Cartas del dealer: "))
@@ -651,11 +682,11 @@ private:
                                         : QStringLiteral("Tus cartas: "))
                         + spokenList(player);
         const QString message = m_message ? m_message->text() : QString();
-        if (message != m_toldMessage && !message.isEmpty())
-            news << message;
+        if (message != m_toldMessage && !message.isEmpty() && m_money)
+            news << message << QStringLiteral("Tu dinero: ") + m_money->text();
         m_toldMessage = message;
         if (!news.isEmpty())
-            show(news.join(QStringLiteral(". ")));
+            show(sentences(news));
     }
 
     // Hidden and shown again, so that a reader hears it even when the same
@@ -680,6 +711,9 @@ private:
     std::array<CardPlace *, 11> m_places{};
     QWidget *m_back = nullptr;
     QLabel *m_message = nullptr;
+    QLineEdit *m_bet = nullptr;
+    QLineEdit *m_money = nullptr;
+    double m_toldBet = 0;
     QPointer<QTimer> m_secondPass;
     // What each place says now, what was last told of it, and the rest of the
     // last news.

@@ -15,9 +15,9 @@
 //   all, and neither are the felt, the painted lines and the spare place.
 // - The bet and money fields carry their names and answer every text question
 //   a reader asks, at once.
-// - Each time cards turn up, and when a hand is settled, the news (the new
-//   cards and the sentence on the table) is shown in a notification element,
-//   which screen readers speak by themselves.
+// - Each time a chip bets, cards turn up or a hand is settled, the news (the
+//   bet and the money, the new cards, the sentence on the table) is shown in a
+//   notification element, which screen readers speak by themselves.
 
 #include <QString>
 

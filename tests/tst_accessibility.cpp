@@ -493,9 +493,13 @@ private slots:
         TableFixture t({hand});
         QCOMPARE(news(t), QString());
         QCOMPARE(accessible(newsOf(t))->role(), QAccessible::Notification);
+        // Each chip tells what the bet and the money have become.
         t.placeBet({4});
         settleNews();
-        QCOMPARE(news(t), QString());
+        QCOMPARE(news(t), QStringLiteral("Apuesta: 15. Tu dinero: 285"));
+        t.placeBet({1, 2});
+        settleNews();
+        QCOMPARE(news(t), QStringLiteral("Apuesta: 21. Tu dinero: 279"));
 
         t.click("cmd2");
         settleNews();
@@ -512,7 +516,8 @@ private slots:
         QCOMPARE(news(t), QStringLiteral("Tu carta: 2 de corazones"));
         QVERIFY(t.waitForSettlement());
         QTRY_COMPARE(news(t), QStringLiteral("Cartas del dealer: 6 de diamantes, 7 de corazones y "
-                                             "8 de corazones. Ganaste, tienes 19 y el dealer tiene 25"));
+                                             "8 de corazones. Ganaste, tienes 19 y el dealer tiene 25. "
+                                             "Tu dinero: 321"));
 
         // "Continuar" clears the table, and the news with it.
         t.click("cmdContinue");
@@ -534,7 +539,7 @@ private slots:
         t.click("cmdStand");
         QVERIFY(t.waitForSettlement());
         QTRY_COMPARE(news(t), QStringLiteral("Cartas del dealer: 9 de tréboles, 2 de tréboles y "
-                                             "3 de tréboles. Ganaste! Black Jack!"));
+                                             "3 de tréboles. Ganaste! Black Jack! Tu dinero: 335"));
         QCOMPARE(t.message(), QStringLiteral("Ganaste! Black Jack!"));
     }
 
@@ -551,6 +556,8 @@ private slots:
         QCOMPARE(news(t), QString());
         // The next deal is told whole again, the card back included.
         t.placeBet({1});
+        settleNews();
+        QCOMPARE(news(t), QStringLiteral("Apuesta: 1. Tu dinero: 299"));
         t.click("cmd2");
         settleNews();
         QVERIFY2(news(t).startsWith(QStringLiteral("Cartas del dealer: una tapada y ")), qPrintable(news(t)));

@@ -20,39 +20,13 @@ import json
 import os
 import re
 import sys
-import time
 
-import gi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "atspi"))
+from desktop_client import Atspi, find_game, key, pump, wait_for, walk  # noqa: E402
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
-
-KEYSYM = {"Tab": 0xFF09, "Return": 0xFF0D, "space": 0x20}
 OWNERS = ("Carta del dealer: ", "Tu carta: ")
 OUTCOMES = ("Perdiste, tienes ", "Ganaste, tienes ", "Empate, tienes ", "Nadie ganó, tienes ",
             "Ganaste! Black Jack!")
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.02)
-
-
-def key(name, settle=0.4):
-    Atspi.generate_keyboard_event(KEYSYM[name], None, Atspi.KeySynthType.SYM)
-    pump(settle)
-
-
-def walk(node):
-    yield node
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            yield from walk(child)
 
 
 def spoken(log):
@@ -62,57 +36,30 @@ def spoken(log):
     return [match.group(1) for match in re.finditer(r"SPEECH OUTPUT: '(.*)'\{", text)]
 
 
-def wait_until(condition, timeout):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        pump(0.1)
-    return condition()
-
-
 def play(facts):
     """Plays the hand by keys and writes down what lay on the table after it."""
-    pid = int(os.environ["BLACKJACK_PID"])
-    desktop = Atspi.get_desktop(0)
-
-    def running(match):
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and match(app):
-                return app
-        return None
-
-    app = wait_until(lambda: running(lambda a: a.get_process_id() == pid
-                                     and a.get_child_count() > 0), 20)
+    app = find_game(int(os.environ["BLACKJACK_PID"]))
     if app is None:
-        names = [desktop.get_child_at_index(i).get_name()
-                 for i in range(desktop.get_child_count())]
-        print(f"the game did not appear on the accessibility bus (there: {names})",
-              file=sys.stderr)
+        print("the game did not appear on the accessibility bus", file=sys.stderr)
         return 2
     # Orca greets the table ("Black Jack frame", the focused field) first.
     log = os.environ["ORCA_LOG"]
-    if not wait_until(lambda: any("Tu dinero" in line for line in spoken(log)), 20):
+    if not wait_for(lambda: any("Tu dinero" in line for line in spoken(log)), 20):
         print("Orca did not greet the table", file=sys.stderr)
         return 2
 
     # From "Tu dinero": Tab, Tab to the first chip, Space bets 1; Tab five
     # times to "Repartir", Enter deals; Enter on "Pedir" draws; then, unless
     # the draw ended the hand, Tab to "Parar" and Space stands.
-    key("Tab")
-    key("Tab")
-    key("space")
-    for _ in range(5):
-        key("Tab")
+    for name in ["Tab", "Tab", "space"] + ["Tab"] * 5:
+        key(name, 0.4)
     key("Return", 1.5)
     key("Return", 1.5)
     frame = app.get_child_at_index(0)
     stand = next((n for n in walk(frame) if n.get_name() == "Parar"), None)
     if stand is not None and stand.get_state_set().contains(Atspi.StateType.ENABLED):
-        key("Tab")
-        key("space")
+        key("Tab", 0.4)
+        key("space", 0.4)
     pump(3.0)
 
     cards = [n.get_name() for n in walk(frame)

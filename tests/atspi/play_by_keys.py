@@ -30,19 +30,10 @@ import os
 import sys
 import time
 
-import warnings
-
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
-
-# Screen readers of today still ask with the calls libatspi calls deprecated.
-warnings.simplefilter("ignore", DeprecationWarning)
+from desktop_client import Atspi, GLib, find_game, key, pump, wait_for, walk
 
 ROLE = Atspi.Role
 STATE = Atspi.StateType
-KEYSYM = {"Tab": 0xFF09, "Return": 0xFF0D, "space": 0x20}
 # Every text question a reader can ask, as (name, call).
 BOUNDARIES = [getattr(Atspi.TextBoundaryType, name) for name in
               ("CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END",
@@ -61,30 +52,6 @@ def check(condition, what):
     return condition
 
 
-def pump(seconds=0.0):
-    """Lets events arrive for a while."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.pending():
-            context.iteration(False)
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.01)
-
-
-def wait_for(condition, timeout=5.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        pump()
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.02)
-    pump()
-    return condition()
-
-
 def states(node):
     return node.get_state_set()
 
@@ -92,14 +59,6 @@ def states(node):
 def showing(node):
     s = states(node)
     return s.contains(STATE.SHOWING) and s.contains(STATE.VISIBLE)
-
-
-def walk(node):
-    yield node
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            yield from walk(child)
 
 
 class Events:
@@ -174,10 +133,6 @@ class Table:
         """The names of the cards lying face up (not the card back)."""
         return {node.get_name() for node in self.cards()
                 if showing(node) and node.get_name().startswith((DEALER, PLAYER))}
-
-
-def key(name):
-    Atspi.generate_keyboard_event(KEYSYM[name], None, Atspi.KeySynthType.SYM)
 
 
 def press(events, key_name, then_focused, timeout=5.0):
@@ -433,16 +388,7 @@ def play_hand(number, table, events, pid):
 
 def main():
     pid = int(os.environ["BLACKJACK_PID"])
-    desktop = Atspi.get_desktop(0)
-
-    def find_app():
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_process_id() == pid and app.get_child_count() > 0:
-                return app
-        return None
-
-    app = wait_for(find_app, 20.0)
+    app = find_game(pid)
     if app is None:
         print("the game did not appear on the accessibility bus", file=sys.stderr)
         return 2

@@ -1,0 +1,69 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What the clients of the accessibility bus share: waiting for events, key
+presses sent as a keyboard would, walking the tree, finding the game."""
+
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# Screen readers of today still ask with the calls libatspi calls deprecated.
+warnings.simplefilter("ignore", DeprecationWarning)
+
+KEYSYM = {"Tab": 0xFF09, "Return": 0xFF0D, "space": 0x20}
+
+
+def pump(seconds=0.0):
+    """Lets events arrive for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.01)
+
+
+def wait_for(condition, timeout=5.0):
+    """Lets events arrive until `condition` holds; returns its last value."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        pump()
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.02)
+    pump()
+    return condition()
+
+
+def key(name, settle=0.0):
+    """Presses and releases a key through the X server, as a keyboard does."""
+    Atspi.generate_keyboard_event(KEYSYM[name], None, Atspi.KeySynthType.SYM)
+    pump(settle)
+
+
+def walk(node):
+    yield node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def find_game(pid, timeout=20.0):
+    """The game's application on the bus, once its window is there."""
+    desktop = Atspi.get_desktop(0)
+
+    def game():
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == pid and app.get_child_count() > 0:
+                return app
+        return None
+
+    return wait_for(game, timeout)

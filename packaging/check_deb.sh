@@ -111,13 +111,13 @@ if [[ -x $program ]]; then
     mkdir -m 700 "$work/runtime" "$work/home"
     # A clean session of its own: nothing of the test runner's environment
     # (display, logging rules, scaling) may hide or cause a message.
-    run_clean() {
-        env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 "$@"
-    }
-    answer=$(run_clean "$program" --version 2>&1) || fail "--version without a display fails"
+    # A command, not a function: started in the background, its process id
+    # is the game's own, so that stopping it stops the game.
+    run_clean=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8)
+    answer=$("${run_clean[@]}" "$program" --version 2>&1) || fail "--version without a display fails"
     [[ $answer == "blackjack $version" ]] || fail "--version without a display prints '$answer'"
 
-    run_clean QT_QPA_PLATFORM=offscreen "$program" >"$work/output" 2>&1 &
+    "${run_clean[@]}" QT_QPA_PLATFORM=offscreen "$program" >"$work/output" 2>&1 &
     game=$!
     # The game has no end of its own: give it time to open the table and
     # run its first timers, then it must still be there.

@@ -4,8 +4,8 @@
 
 #include "assets/picture_box.hpp"
 #include "table/atspi_states.hpp"
-#include "table/card_place.hpp"
 #include "table/amount_text.hpp"
+#include "table/card_place.hpp"
 #include "table/card_rules.hpp"
 
 #include <QAccessible>
@@ -30,14 +30,15 @@ namespace {
 // properties; the interface factory below is shared by every widget of the
 // program and leaves all others to Qt.
 constexpr char chipValueProperty[] = "blackjackChipValue";
+// Holds the place's number, 1 to 10.
 constexpr char cardPlaceProperty[] = "blackjackCardPlace";
 constexpr char cardBackProperty[] = "blackjackCardBack";
-constexpr char silentProperty[] = "blackjackSilent";
 constexpr char amountProperty[] = "blackjackAmount";
 constexpr char tableProperty[] = "blackjackTable";
 constexpr char newsProperty[] = "blackjackNews";
 // Elements left out of the tree altogether: the felt, the painted lines, the
-// spare place and the hidden value and total fields.
+// spare place and the hidden value and total fields (the fields among them
+// say nothing at all).
 constexpr char hiddenProperty[] = "blackjackNotInTree";
 
 const QString newsName = QStringLiteral("tableNews");
@@ -64,24 +65,13 @@ bool coveredByCardBack(const QWidget *place)
     return back && shownOnTable(back) && back->geometry().intersects(place->geometry());
 }
 
-// Card place 1 to 10, from the element's name "Dealer(i)"; 0 for anything else.
-int placeNumber(const QWidget *place)
-{
-    const QString name = place->objectName();
-    if (!name.startsWith(QLatin1String("Dealer(")) || !name.endsWith(QLatin1Char(')')))
-        return 0;
-    bool ok = false;
-    const int number = name.mid(7, name.size() - 8).toInt(&ok);
-    return ok && number >= 1 && number <= 10 ? number : 0;
-}
-
 // What a card place says: its card and owner while the card lies face up for
 // the player to see, nothing otherwise.
 QString faceUpName(const CardPlace *place)
 {
     if (!shownOnTable(place) || coveredByCardBack(place))
         return {};
-    return spokenPlaceName(placeNumber(place), place->deckIndex());
+    return spokenPlaceName(place->property(cardPlaceProperty).toInt(), place->deckIndex());
 }
 
 // A chip: a button worth its value, pressed by the screen reader as by a click
@@ -463,10 +453,12 @@ QAccessibleInterface *tableInterfaceFactory(const QString &, QObject *object)
     }
     if (marked(object, cardBackProperty))
         return new CardBackInterface(widget);
-    if (marked(object, silentProperty))
-        return new SilentFieldInterface(widget);
-    if (auto *field = qobject_cast<QLineEdit *>(object); field && marked(field, amountProperty))
-        return new AmountFieldInterface(field);
+    if (auto *field = qobject_cast<QLineEdit *>(object)) {
+        if (marked(field, hiddenProperty))
+            return new SilentFieldInterface(field);
+        if (marked(field, amountProperty))
+            return new AmountFieldInterface(field);
+    }
     if (marked(object, tableProperty))
         return new TableInterface(widget);
     if (marked(object, newsProperty))
@@ -782,7 +774,7 @@ void installTableAccessibility(QWidget *table)
     }
     for (int i = 1; i <= 10; ++i) {
         if (auto *place = table->findChild<CardPlace *>(QStringLiteral("Dealer(%1)").arg(i)))
-            mark<CardPlaceInterface>(place, cardPlaceProperty);
+            mark<CardPlaceInterface>(place, cardPlaceProperty, i);
     }
     QStringList silentFields{QStringLiteral("txtDealer"), QStringLiteral("txtPlayer")};
     for (int column = 1; column <= 5; ++column) {
@@ -790,10 +782,8 @@ void installTableAccessibility(QWidget *table)
                      << QStringLiteral("Play%1").arg(column);
     }
     for (const QString &name : silentFields) {
-        if (auto *field = table->findChild<QLineEdit *>(name)) {
-            mark<SilentFieldInterface>(field, silentProperty);
-            field->setProperty(hiddenProperty, true);
-        }
+        if (auto *field = table->findChild<QLineEdit *>(name))
+            mark<SilentFieldInterface>(field, hiddenProperty);
     }
     QStringList decoration{QStringLiteral("Image1"), QStringLiteral("Dealer(0)")};
     for (int line = 1; line <= 4; ++line)

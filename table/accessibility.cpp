@@ -431,7 +431,7 @@ private:
 };
 
 // Where the news is shown to screen readers: a notification without a picture,
-// named after what just happened, shown each time there is news.
+// shown each time there is news, whose one label says what just happened.
 class NewsInterface : public QAccessibleWidget
 {
 public:
@@ -525,7 +525,8 @@ QString sentences(const QStringList &pieces)
 class TableNarrator : public QObject
 {
 public:
-    TableNarrator(QWidget *table, QWidget *news) : QObject(table), m_table(table), m_news(news)
+    TableNarrator(QWidget *table, QWidget *news, QLabel *newsText)
+        : QObject(table), m_table(table), m_news(news), m_newsText(newsText)
     {
         for (int i = 1; i <= 10; ++i) {
             auto *place = table->findChild<CardPlace *>(QStringLiteral("Dealer(%1)").arg(i),
@@ -647,7 +648,7 @@ private:
                 show(sentences(news));
             } else {
                 setNewsShown(false);
-                m_news->setAccessibleName(QString());
+                m_newsText->clear();
             }
             return;
         }
@@ -682,11 +683,17 @@ private:
     }
 
     // Hidden and shown again, so that a reader hears it even when the same
-    // words come twice.
+    // words come twice. The words are the text of a label inside the
+    // notification: a reader speaks them, shows them on a braille display and
+    // keeps them in its list of notifications. The label is told shown before
+    // the notification, so that the reader finds it so when it looks.
     void show(const QString &news)
     {
         setNewsShown(false);
-        m_news->setAccessibleName(news);
+        m_newsText->setText(news);
+        QAccessibleEvent textShown(m_newsText, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&textShown);
+        tellVisibleChanged(QAccessible::queryAccessibleInterface(m_newsText), true);
         setNewsShown(true);
     }
 
@@ -700,6 +707,7 @@ private:
 
     QWidget *m_table;
     QWidget *m_news;
+    QLabel *m_newsText;
     std::array<CardPlace *, 11> m_places{};
     QWidget *m_back = nullptr;
     QLabel *m_message = nullptr;
@@ -818,7 +826,10 @@ void installTableAccessibility(QWidget *table)
     news->setGeometry(0, 0, 0, 0);
     news->setAttribute(Qt::WA_TransparentForMouseEvents);
     news->setFocusPolicy(Qt::NoFocus);
+    auto *newsText = new QLabel(news);
+    newsText->setObjectName(QStringLiteral("tableNewsText"));
+    newsText->setGeometry(0, 0, 0, 0);
     news->hide();
     mark<NewsInterface>(news, newsProperty);
-    new TableNarrator(area, news);
+    new TableNarrator(area, news, newsText);
 }

@@ -75,7 +75,17 @@ QWidget *newsOf(const TableFixture &t)
 QString news(const TableFixture &t)
 {
     QWidget *element = newsOf(t);
-    return element->isVisible() ? accessible(element)->text(QAccessible::Name) : QString();
+    if (!element->isVisible())
+        return {};
+    // A reader speaks, shows in braille and keeps the labels inside it.
+    QAccessibleInterface *notification = accessible(element);
+    QStringList labels;
+    for (int i = 0; i < notification->childCount(); ++i) {
+        QAccessibleInterface *child = notification->child(i);
+        if (child->role() == QAccessible::StaticText && !child->state().invisible)
+            labels << child->text(QAccessible::Name);
+    }
+    return labels.join(QLatin1Char(' '));
 }
 
 // Lets the news of the last action come out.

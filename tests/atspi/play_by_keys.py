@@ -78,10 +78,15 @@ class Events:
             role = source.get_role() if source else None
         except GLib.Error:
             name, role = "", None
-        data = event.any_data
+        data = event.any_data if isinstance(event.any_data, str) else ""
+        if (role == ROLE.NOTIFICATION and event.type == "object:state-changed:showing"
+                and event.detail1 == 1):
+            # What a reader says of a notification: the labels in it, as they
+            # stand when it is shown.
+            data = " ".join(label.get_name() for label in walk(source)
+                            if label.get_role() == ROLE.LABEL)
         self.log.append({"type": event.type, "source": source, "name": name, "role": role,
-                         "detail1": event.detail1,
-                         "data": data if isinstance(data, str) else ""})
+                         "detail1": event.detail1, "data": data})
 
     def mark(self):
         pump()
@@ -100,7 +105,7 @@ class Events:
 
     def news(self, mark):
         """What the notifications shown since `mark` said."""
-        return [e["source"].get_name() for e in self.since(mark)
+        return [e["data"] for e in self.since(mark)
                 if e["type"] == "object:state-changed:showing" and e["detail1"] == 1
                 and e["role"] == ROLE.NOTIFICATION]
 
@@ -124,6 +129,13 @@ class Table:
         field = self.field(name)
         field.clear_cache()
         return Atspi.Text.get_text(field, 0, -1)
+
+    def message(self):
+        """The sentence on the table (the labels of the news are not on it)."""
+        labels = [n for n in walk(self.frame) if n.get_role() == ROLE.LABEL
+                  and n.get_parent().get_role() != ROLE.NOTIFICATION]
+        return next((n.get_name() for n in labels
+                     if n.get_name() not in ("Apuestas", "Tu dinero")), "")
 
     def cards(self):
         """Every card image under the table, with its position."""
@@ -363,14 +375,15 @@ def play_hand(number, table, events, pid):
         key("space")
     check(wait_for(lambda: events.focused() == "Continuar"),
           f"{when}: the focus is on '{events.focused()}', not 'Continuar', when the hand ends")
-    message = wait_for(lambda: next((n.get_name() for n in walk(table.frame)
-                                     if n.get_role() == ROLE.LABEL and (
-                                         n.get_name().startswith(("Perdiste", "Ganaste", "Empate",
-                                                                  "Nadie"))
-                                     )), None))
-    check(message, f"{when}: no outcome sentence on the table")
-    news = wait_for(lambda: [n for n in events.news(mark_hit) if message and message in n])
-    check(news, f"{when}: the outcome '{message}' was not told (told: {events.news(mark_hit)})")
+    # The hand is told once both settlement passes have run; the sentence the
+    # table keeps must be in that news.
+    outcomes = ("Perdiste, tienes ", "Ganaste, tienes ", "Empate, tienes ", "Nadie ganó, tienes ",
+                "Ganaste! Black Jack!")
+    told = wait_for(lambda: [n for n in events.news(mark_hit) if any(o in n for o in outcomes)])
+    message = table.message()
+    check(message.startswith(outcomes), f"{when}: no outcome sentence on the table ('{message}')")
+    check(told and message in told[-1],
+          f"{when}: the outcome '{message}' was not told (told: {events.news(mark_hit)})")
     check_owners(table, f"{when}, settled")
     dealer_cards = sorted((n.get_extents(Atspi.CoordType.SCREEN).x, n.get_name())
                           for n in table.cards() if showing(n) and n.get_name().startswith(DEALER))

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes sure a static Qt for 64-bit Windows is there and prints its prefix.
+#
+# Qt is built once from Debian's own qt6-base source (the version the Linux
+# build uses) with MinGW-w64 and kept outside the clone, in
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/blackjack/qt-<version>-windows-<hash>
+# where <hash> covers the configure options, the toolchain file and the
+# compiler, so a change to any of them builds a new Qt. A prefix counts only
+# once its build has finished and written the ".complete" mark; anything
+# without that mark is half-made and is built again from the start.
+# BLACKJACK_WINDOWS_QT=<prefix> uses a Qt of your own instead.
+#
+# Everything it prints goes to standard error except the prefix.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+if [[ -n "${BLACKJACK_WINDOWS_QT:-}" ]]; then
+    if [[ ! -f "$BLACKJACK_WINDOWS_QT/lib/cmake/Qt6/Qt6Config.cmake" ]]; then
+        echo "windows-qt.sh: BLACKJACK_WINDOWS_QT=$BLACKJACK_WINDOWS_QT holds no Qt 6" >&2
+        exit 1
+    fi
+    echo "$BLACKJACK_WINDOWS_QT"
+    exit 0
+fi
+
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null | sed 's/+.*//; s/^[0-9]*://')
+[[ -n "$qt_version" ]] || { echo "windows-qt.sh: qt6-base-dev-tools is not installed" >&2; exit 1; }
+toolchain="$root/cmake/mingw-w64.cmake"
+
+# Only what the game and its tests use: Core, Gui, Widgets and Test, with the
+# windows and offscreen platforms and Qt's own copies of the libraries they
+# need. Debian's source has no wintab, hence no tablet events.
+options=(
+    -static -release -optimize-size
+    -xplatform win32-g++ -qt-host-path /usr
+    -nomake examples -nomake tests
+    -no-opengl -no-feature-vulkan -no-feature-direct2d
+    -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
+    -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
+    -no-feature-jpeg -no-feature-gif
+    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
+)
+compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo none)
+hash=$( { printf '%s\n' "${options[@]}"; cat "$toolchain"; echo "$compiler"; } | sha256sum | cut -c1-12)
+
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/blackjack"
+prefix="$cache/qt-$qt_version-windows-$hash"
+if [[ -f "$prefix/.complete" ]]; then
+    echo "$prefix"
+    exit 0
+fi
+
+echo "Building Qt $qt_version for Windows into $prefix (once; about an hour on two cores)" >&2
+started=$(date +%s)
+rm -rf "$prefix"
+work="$cache/qt-$qt_version-windows-$hash.build"
+rm -rf "$work"
+mkdir -p "$work"
+
+# Debian's source of qt6-base, through a private apt configuration under the
+# cache folder: the machine's own apt sources are never changed.
+apt_dir="$cache/apt"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
+sources=""
+for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f "$file" ]] && sources+=$(sed -n 's/^deb \(.*\)$/deb-src \1/p' "$file")$'\n'
+done
+for file in /etc/apt/sources.list.d/*.sources; do
+    [[ -f "$file" ]] && sources+=$(sed 's/^Types:.*/Types: deb-src/' "$file")$'\n\n'
+done
+printf '%s' "$sources" >"$apt_dir/sources.list.sources"
+apt_options=(
+    -o "Dir::Etc::SourceList=/dev/null"
+    -o "Dir::Etc::SourceParts=$apt_dir/parts"
+    -o "Dir::State::Lists=$apt_dir/lists"
+    -o "Dir::Cache::Archives=$apt_dir/archives"
+    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+)
+mkdir -p "$apt_dir/parts"
+# .list lines and deb822 stanzas each go to a file apt reads by its suffix.
+grep '^deb-src ' "$apt_dir/sources.list.sources" >"$apt_dir/parts/blackjack.list" || : >"$apt_dir/parts/blackjack.list"
+grep -v '^deb-src ' "$apt_dir/sources.list.sources" >"$apt_dir/parts/blackjack.sources" || true
+apt-get "${apt_options[@]}" update -qq >&2
+(cd "$work" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)" >&2)
+(cd "$work" && dpkg-source --no-check -x ./*.dsc src >&2)
+
+mkdir -p "$work/build"
+cd "$work/build"
+"$work/src/configure" -prefix "$prefix" "${options[@]}" -- \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -G Ninja >"$work/configure.log" 2>&1 || {
+    tail -40 "$work/configure.log" >&2
+    exit 1
+}
+cmake --build . --parallel "$(nproc)" >"$work/build.log" 2>&1 || {
+    tail -60 "$work/build.log" >&2
+    exit 1
+}
+cmake --install . >"$work/install.log" 2>&1 || {
+    tail -20 "$work/install.log" >&2
+    exit 1
+}
+cd "$cache"
+rm -rf "$work"
+echo "Qt for Windows built in $(( ($(date +%s) - started) / 60 )) min" >&2
+touch "$prefix/.complete"
+echo "$prefix"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "assets/fonts.hpp"
+#include "platform/platform.hpp"
 
 #include <QStringList>
 
@@ -21,7 +22,8 @@ void registerFontSubstitutes()
 QFont gameFont(const QString &family, qreal pointSize, bool bold)
 {
     registerFontSubstitutes();
-    QFont font(family);
+    QFont font;
+    font.setFamilies(platform::fontFamilies(family));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);

@@ -17,9 +17,16 @@ package_tools=(build-essential debhelper dpkg-dev)
 # user does.
 desktop_tools=(xvfb openbox dbus-daemon dbus-bin procps at-spi2-core python3-pyatspi
     gir1.2-atspi-2.0 orca speech-dispatcher)
+# Building for Windows and trying it under Wine: the MinGW-w64 cross-compiler
+# (posix threads), Debian's Qt source unpacked with dpkg-source and built
+# against the host's Qt tools, NSIS for the installer, Wine with a virtual
+# desktop to run and play the result, and fonts for Qt's offscreen platform.
+windows_tools=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
+    qt6-base-dev-tools nsis icoutils wine wine64 xvfb openbox xdotool x11-utils)
 # Extra needs: --package (building the Debian package), --tests (validators,
 # the package and its checks: lintian, hardening-check from devscripts; the
 # virtual desktop and its screen reader),
+# --windows (the Windows build and its tests under Wine: scripts/build-windows.sh),
 # --bench (benchmarks), --screenshots (a virtual display for the README
 # picture).
 for need in "$@"; do
@@ -27,6 +34,7 @@ for need in "$@"; do
         --tests) packages+=("${package_tools[@]}" "${desktop_tools[@]}" desktop-file-utils appstream
                       file lintian devscripts git) ;;
         --package) packages+=("${package_tools[@]}") ;;
+        --windows) packages+=("${windows_tools[@]}") ;;
         --bench) packages+=(libbenchmark-dev) ;;
         --screenshots) packages+=(xvfb xauth imagemagick) ;;
         *) echo "install-deps.sh: unknown option $need" >&2; exit 2 ;;

@@ -3,7 +3,7 @@
 #include "table/accessibility.hpp"
 
 #include "assets/picture_box.hpp"
-#include "table/atspi_states.hpp"
+#include "platform/platform.hpp"
 #include "table/amount_text.hpp"
 #include "table/card_place.hpp"
 #include "table/card_rules.hpp"
@@ -599,7 +599,7 @@ private:
         }
         const bool backShown = m_back && shownOnTable(m_back);
         if (backShown != m_backShown)
-            tellVisibleChanged(QAccessible::queryAccessibleInterface(m_back), backShown);
+            platform::tellVisibleChanged(QAccessible::queryAccessibleInterface(m_back), backShown);
         m_backShown = backShown;
         // A stand is told whole once its second settlement pass has run.
         if (m_secondPass && m_secondPass->isActive())
@@ -621,7 +621,7 @@ private:
         QAccessible::updateAccessibility(&states);
         QAccessibleEvent showing(place, isUp ? QAccessible::ObjectShow : QAccessible::ObjectHide);
         QAccessible::updateAccessibility(&showing);
-        tellVisibleChanged(QAccessible::queryAccessibleInterface(place), isUp);
+        platform::tellVisibleChanged(QAccessible::queryAccessibleInterface(place), isUp);
     }
 
     void tellNews()
@@ -693,7 +693,7 @@ private:
         m_newsText->setText(news);
         QAccessibleEvent textShown(m_newsText, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&textShown);
-        tellVisibleChanged(QAccessible::queryAccessibleInterface(m_newsText), true);
+        platform::tellVisibleChanged(QAccessible::queryAccessibleInterface(m_newsText), true);
         setNewsShown(true);
     }
 
@@ -702,7 +702,7 @@ private:
         if (m_news->isVisibleTo(m_table) == shown)
             return;
         m_news->setVisible(shown);
-        tellVisibleChanged(QAccessible::queryAccessibleInterface(m_news), shown);
+        platform::tellVisibleChanged(QAccessible::queryAccessibleInterface(m_news), shown);
     }
 
     QWidget *m_table;

@@ -13,41 +13,20 @@
 #include <QTimer>
 
 #include "assets/picture_box.hpp"
+#include "tools/scripted_deck.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-// Deck index of rank 1 (Ace) to 13 (King) in suit 0 clubs, 1 diamonds,
-// 2 hearts, 3 spades.
-constexpr int card(int rank, int suit)
-{
-    return suit * 13 + rank;
-}
+using scripted::card;
 
 // Places 1 to 10: the dealer holds the King of spades face down and the 5 of
 // hearts (15) and would draw the 9 of clubs; the player holds 7 of diamonds
 // and 4 of clubs (11) and draws the Queen of hearts.
 const std::vector<int> hand{card(13, 3), card(5, 2), card(9, 0),  card(2, 1), card(3, 3),
                             card(7, 1),  card(4, 0), card(12, 2), card(6, 0), card(8, 2)};
-
-// The shuffle's uniform source: the chosen cards first, then the rest of the
-// deck in order, each drawn from the middle of its slot so none is drawn twice.
-std::function<double()> scriptedDeck()
-{
-    std::vector<int> order = hand;
-    for (int k = 1; k <= 52; ++k) {
-        if (std::find(hand.begin(), hand.end(), k) == hand.end())
-            order.push_back(k);
-    }
-    return [order, next = std::size_t(0)]() mutable {
-        const int k = order[next];
-        next = (next + 1) % order.size();
-        return (k - 0.5) / 52.0;
-    };
-}
 
 template <typename T> T *element(QWidget *table, const char *name)
 {
@@ -64,7 +43,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Black Jack"));
 
-    auto *table = new frmZarn(scriptedDeck());
+    auto *table = new frmZarn(scripted::deck({hand}));
     table->Load();
 
     // Give the window time to be mapped and painted before the hand starts.

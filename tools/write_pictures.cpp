@@ -9,14 +9,19 @@
 //   blackjack_write_pictures --picture <name> --size <width>x<height> <file.png>
 //       one picture; names: card-1 .. card-52, back, chip-1 .. chip-5, felt,
 //       table-icon, logo, rules-icon, about-icon
+//   blackjack_write_pictures --icon-file <file.ico>
+//       the table icon at 16 to 256 pixels in one Windows icon file
 
 #include "assets/art.hpp"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <cstdio>
 #include <optional>
@@ -115,6 +120,58 @@ QImage contactSheet(qreal ratio)
     return sheet;
 }
 
+const int iconSides[] = {16, 24, 32, 48, 64, 128, 256};
+
+// A Windows icon file: a six-byte header, one sixteen-byte entry for each
+// size, then each picture as a PNG, which Windows reads in icons since Vista.
+// Every size is painted for itself, never scaled from another.
+bool writeIconFile(const QString &path)
+{
+    QList<QByteArray> pngs;
+    for (int side : iconSides) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!art::render({art::Kind::TableIcon, 0}, QSize(side, side)).save(&buffer, "PNG"))
+            return false;
+        pngs.append(png);
+    }
+    QByteArray file;
+    const auto add16 = [&file](quint16 value) {
+        const quint16 little = qToLittleEndian(value);
+        file.append(reinterpret_cast<const char *>(&little), sizeof little);
+    };
+    const auto add32 = [&file](quint32 value) {
+        const quint32 little = qToLittleEndian(value);
+        file.append(reinterpret_cast<const char *>(&little), sizeof little);
+    };
+    add16(0); // reserved
+    add16(1); // an icon, not a cursor
+    add16(quint16(pngs.size()));
+    quint32 offset = 6 + 16 * quint32(pngs.size());
+    for (qsizetype i = 0; i < pngs.size(); ++i) {
+        const int side = iconSides[i];
+        // A side of 256 is written as 0.
+        file.append(char(side >= 256 ? 0 : side));
+        file.append(char(side >= 256 ? 0 : side));
+        file.append(char(0)); // no palette
+        file.append(char(0)); // reserved
+        add16(1);             // colour planes
+        add16(32);            // bits per pixel
+        add32(quint32(pngs.at(i).size()));
+        add32(offset);
+        offset += quint32(pngs.at(i).size());
+    }
+    for (const QByteArray &png : std::as_const(pngs))
+        file.append(png);
+
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(file) == file.size() && out.flush())
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 int writeAll(const QString &directory, qreal ratio)
 {
     if (!QDir().mkpath(directory)) {
@@ -127,7 +184,7 @@ int writeAll(const QString &directory, qreal ratio)
         const QSize pixels = scaled(art::naturalSize(named.picture.kind), ratio);
         ok &= save(art::render(named.picture, pixels), dir.filePath(named.name + ".png"));
     }
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int side : iconSides) {
         ok &= save(art::render({art::Kind::TableIcon, 0}, QSize(side, side)),
                    dir.filePath(QStringLiteral("table-icon-%1.png").arg(side)));
     }
@@ -156,14 +213,22 @@ int main(int argc, char *argv[])
     const QCommandLineOption sizeOption(QStringLiteral("size"),
                                         QStringLiteral("Pixel size, WIDTHxHEIGHT."),
                                         QStringLiteral("size"));
+    const QCommandLineOption iconFileOption(
+        QStringLiteral("icon-file"),
+        QStringLiteral("Write the table icon at every size into one Windows icon file."),
+        QStringLiteral("file.ico"));
     parser.addOption(pictureOption);
     parser.addOption(sizeOption);
+    parser.addOption(iconFileOption);
     parser.addPositionalArgument(QStringLiteral("target"),
                                  QStringLiteral("Output directory, or file with --picture."));
     parser.addPositionalArgument(QStringLiteral("ratio"),
                                  QStringLiteral("Device pixel ratio (default 1)."), "[ratio]");
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
+
+    if (parser.isSet(iconFileOption))
+        return writeIconFile(parser.value(iconFileOption)) ? 0 : 1;
 
     if (parser.isSet(pictureOption)) {
         const std::optional<art::Picture> picture = pictureNamed(parser.value(pictureOption));

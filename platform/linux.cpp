@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/atspi_states.hpp"
+// The game on Linux (and the other systems with an AT-SPI accessibility bus).
+#include "platform/platform.hpp"
 
 #include <QAccessible>
-
-#ifdef BLACKJACK_ATSPI_EVENTS
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+
+#include <cstdio>
 
 namespace {
 
@@ -40,6 +41,13 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ObjectReference &
 
 Q_DECLARE_METATYPE(ObjectReference)
 
+namespace platform {
+
+QStringList fontFamilies(const QString &family)
+{
+    return {family};
+}
+
 void tellVisibleChanged(QAccessibleInterface *iface, bool visible)
 {
     if (!iface || !iface->isValid() || !QAccessible::isActive())
@@ -57,8 +65,8 @@ void tellVisibleChanged(QAccessibleInterface *iface, bool visible)
 
     // The same shape as the state changes Qt sends: the state, its new value,
     // the element itself and the program's root.
-    const QString path = QStringLiteral("/org/a11y/atspi/accessible/")
-                         + QString::number(QAccessible::uniqueId(iface));
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/") +
+                         QString::number(QAccessible::uniqueId(iface));
     const ObjectReference self{bus.baseService(), QDBusObjectPath(path)};
     const ObjectReference root{bus.baseService(),
                                QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
@@ -70,8 +78,11 @@ void tellVisibleChanged(QAccessibleInterface *iface, bool visible)
     bus.send(signal);
 }
 
-#else
+void showCommandLineAnswer(const QString &text, bool mistake)
+{
+    std::FILE *stream = mistake ? stderr : stdout;
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
 
-void tellVisibleChanged(QAccessibleInterface *, bool) {}
-
-#endif
+} // namespace platform

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What differs between the desktops the game runs on, in one place: the build
+// compiles one file of this folder for the system it builds for (linux.cpp,
+// windows.cpp, or other.cpp for the rest), and the game asks here instead of
+// testing the system itself.
+
+#include <QStringList>
+
+class QAccessibleInterface;
+
+namespace platform {
+
+// The families to ask for when the game wants `family` ("MS Sans Serif",
+// "Arial"), best first. Where a family is missing, Qt goes on to the
+// look-alikes the game registers for it (assets/fonts.hpp).
+QStringList fontFamilies(const QString &family);
+
+// Linux screen readers cache what they know of an element, and Qt tells the
+// accessibility bus when an element starts or stops showing but not when it
+// becomes visible or invisible. The table tells that part itself where a
+// reader needs it; elsewhere this does nothing.
+void tellVisibleChanged(QAccessibleInterface *iface, bool visible);
+
+// Shows the answer to the command line (--help, --version, or what was wrong
+// with it) where the person who typed it sees it: standard output, or
+// standard error for a mistake. A Windows window program has neither unless
+// it was started with them taken (a pipe, a file); otherwise it writes to
+// the console it was started from, and started from the desktop, it shows a
+// message box.
+void showCommandLineAnswer(const QString &text, bool mistake);
+
+} // namespace platform

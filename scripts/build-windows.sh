@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds Black Jack for 64-bit Windows on this Debian machine and writes what
+# a Windows player gets to build/windows/dist/:
+#   blackjack.exe                          the game, one file, nothing else needed
+#   blackjack-<version>-windows-x64.zip    the game with its licence and a README
+#   blackjack-<version>-setup.exe          the installer
+#
+#   ./scripts/build-windows.sh [--test]
+#
+# Installs what is missing (MinGW-w64, NSIS, Wine, ...), builds Qt for Windows
+# once from Debian's own source into the cache folder (scripts/windows-qt.sh;
+# about an hour the first time, see the README), then cross-builds the game
+# and its tests. With --test it also runs the tests under Wine: the Qt Test
+# suites on the offscreen platform, the game played on a virtual desktop, and
+# the installer. Safe to run again: only what is missing or changed is done.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+run_tests=0
+for argument in "$@"; do
+    case "$argument" in
+        --test) run_tests=1 ;;
+        *) echo "build-windows.sh: unknown option $argument" >&2; exit 2 ;;
+    esac
+done
+
+"$root/scripts/install-deps.sh" --windows
+BLACKJACK_WINDOWS_QT=$("$root/scripts/windows-qt.sh")
+export BLACKJACK_WINDOWS_QT
+jobs=$(nproc 2>/dev/null || echo 2)
+cd "$root"
+
+echo "=== windows: configure and build (Qt at $BLACKJACK_WINDOWS_QT)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+cmake --build --preset windows --target blackjack_windows_dist
+ls -l build/windows/dist/
+
+if [[ $run_tests -eq 1 ]]; then
+    echo "=== windows: run the tests under Wine"
+    ctest --preset windows -j "$jobs"
+fi

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows installer under Wine (run inside wine_desktop.sh):
+#
+#   installer_under_wine.sh <blackjack-VERSION-setup.exe> <version>
+#
+# "setup.exe /S" installs the game into Program Files with a Start-menu
+# shortcut and its entry in "Apps & features"; the installed game starts and
+# ends on Ctrl+X; the uninstaller leaves nothing of it behind.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+wine_run=$here/../../tools/wine_run.sh
+setup=$(realpath "$1")
+version=$2
+[[ -f $setup ]] || { echo "FAIL: no installer at $setup (build the target blackjack_windows_dist)" >&2; exit 1; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The prefix tools/wine_run.sh uses; running anything through it makes it.
+"$wine_run" cmd /c exit 0
+prefix=${BLACKJACK_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/blackjack/wine}
+export WINEPREFIX=$prefix WINEDEBUG=-all
+folder="$prefix/drive_c/Program Files/Black Jack"
+shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Black Jack.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\BlackJack'
+
+query() {
+    wine reg query "$key" /v "$1" /reg:64 2>/dev/null | tr -d '\r' |
+        sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+
+# A game left from an earlier run would make the checks below meaningless.
+if [[ -e $folder ]]; then
+    "$wine_run" "$folder/uninstall.exe" /S || true
+    wineserver -w
+    rm -rf "$folder"
+fi
+
+"$wine_run" "$setup" /S || fail "setup.exe /S ended with exit code $?"
+wineserver -w
+for file in blackjack.exe LICENSE.txt uninstall.exe; do
+    [[ -f "$folder/$file" ]] || fail "the installer did not install $file into Program Files"
+done
+[[ -f $shortcut ]] || fail "the installer made no Start-menu shortcut"
+echo "Installed into C:\\Program Files\\Black Jack, with a Start-menu shortcut."
+
+[[ $(query DisplayName) == "Black Jack" ]] || fail "DisplayName is '$(query DisplayName)'"
+[[ $(query DisplayVersion) == "$version" ]] || fail "DisplayVersion is '$(query DisplayVersion)'"
+[[ -n $(query Publisher) ]] || fail "no Publisher"
+[[ $(query DisplayIcon) == *'\blackjack.exe,0' ]] || fail "DisplayIcon is '$(query DisplayIcon)'"
+[[ $(query UninstallString) == *'\uninstall.exe"' ]] || fail "UninstallString is '$(query UninstallString)'"
+size=$(query EstimatedSize)
+[[ $size =~ ^0x[0-9a-f]+$ && $((size)) -gt 0 ]] || fail "EstimatedSize is '$size'"
+echo "Apps & features: $(query DisplayName) $(query DisplayVersion) by $(query Publisher), $((size)) KB"
+
+# The installed game starts and ends as a player ends it.
+"$wine_run" "$folder/blackjack.exe" >"${TMPDIR:-/tmp}/blackjack-installed.$$.log" 2>&1 &
+game=$!
+window=""
+for _ in $(seq 600); do
+    kill -0 "$game" 2>/dev/null || fail "the installed game ended before its window appeared"
+    window=$(xdotool search --onlyvisible --name '^Black Jack$' 2>/dev/null | head -n1 || true)
+    [[ -n $window ]] && break
+    sleep 0.1
+done
+[[ -n $window ]] || fail "the installed game showed no window"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key --window "$window" --clearmodifiers ctrl+x
+status=0
+wait "$game" || status=$?
+rm -f "${TMPDIR:-/tmp}/blackjack-installed.$$.log"
+[[ $status -eq 0 ]] || fail "the installed game ended with exit code $status"
+echo "The installed game started and ended on Ctrl+X."
+
+# The uninstaller copies itself away and goes on from there: wait for it.
+"$wine_run" "$folder/uninstall.exe" /S || fail "the uninstaller ended with exit code $?"
+wineserver -w
+[[ ! -e $folder ]] || fail "the uninstaller left $(ls -A "$folder" | tr '\n' ' ')in Program Files"
+[[ ! -e $shortcut ]] || fail "the uninstaller left the Start-menu shortcut"
+if wine reg query "$key" /reg:64 >/dev/null 2>&1; then
+    fail "the uninstaller left the entry in Apps & features"
+fi
+echo "Uninstalled: nothing left behind."

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real table with two hands chosen in advance, for playing it from
+// outside with real mouse clicks and key presses (play_under_wine.sh):
+//
+//   blackjack_scripted_table <layout-file> <record-file>
+//
+// Once the window is shown it writes where the elements are, one line each
+// ("imgCoin5 x y width height", in the window's client coordinates), so that
+// the player from outside knows where to click. While it runs it keeps a
+// record of what the table shows, written anew whenever it changes: every
+// outcome so far, the money, the bet, the enabled buttons and the element
+// with the focus, one "name=value" line each, so that the player can wait for
+// the table and check it.
+#include "table/table_window.hpp"
+#include "tools/scripted_deck.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+using scripted::card;
+
+// Hand 1, played by clicks: the dealer holds the King of spades face down and
+// the 5 of hearts (15) and draws the 9 of clubs (24); the player holds the 7
+// of diamonds and the 4 of clubs (11) and draws the Queen of hearts (21).
+// Hand 2, played by keys: the dealer holds the 10 of diamonds face down and
+// the 8 of clubs (18); the player holds the 10 of spades and the 9 of hearts
+// (19) and draws the King of clubs (29), which ends the hand by itself.
+const std::vector<std::vector<int>> hands{
+    {card(13, 3), card(5, 2), card(9, 0), card(2, 1), card(3, 3), card(7, 1), card(4, 0),
+     card(12, 2), card(6, 0), card(8, 2)},
+    {card(10, 1), card(8, 0), card(2, 3), card(3, 1), card(4, 2), card(10, 3), card(9, 2),
+     card(13, 0), card(5, 0), card(6, 1)},
+};
+
+bool writeLines(const QString &path, const QStringList &lines)
+{
+    // Whole or not at all: the player reads it while the table writes it.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    for (const QString &line : lines)
+        out << line << '\n';
+    out.flush();
+    return file.commit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Black Jack"));
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 3)
+        return 2;
+    const QString layoutFile = arguments.at(1);
+    const QString recordFile = arguments.at(2);
+
+    auto *table = new frmZarn(scripted::deck(hands));
+    table->Load();
+
+    QStringList layout;
+    for (const char *name : {"imgCoin1", "imgCoin2", "imgCoin3", "imgCoin4", "imgCoin5", "cmd2",
+                             "cmdHit", "cmdStand", "cmdContinue", "txtMoney", "txtBet"}) {
+        const auto *element = table->findChild<QWidget *>(QLatin1String(name));
+        if (!element)
+            return 3;
+        const QRect box(element->mapTo(table, QPoint(0, 0)), element->size());
+        layout << QStringLiteral("%1 %2 %3 %4 %5")
+                      .arg(QLatin1String(name))
+                      .arg(box.x())
+                      .arg(box.y())
+                      .arg(box.width())
+                      .arg(box.height());
+    }
+    if (!writeLines(layoutFile, layout))
+        return 4;
+
+    auto *message = table->findChild<QLabel *>(QStringLiteral("lblMensaje"));
+    auto *money = table->findChild<QLineEdit *>(QStringLiteral("txtMoney"));
+    auto *bet = table->findChild<QLineEdit *>(QStringLiteral("txtBet"));
+    if (!message || !money || !bet)
+        return 3;
+    QStringList outcomes;
+    QStringList written;
+    const auto record = [&] {
+        const QString text = message->text();
+        if (!text.isEmpty() && (outcomes.isEmpty() || outcomes.constLast() != text))
+            outcomes << text;
+        QStringList lines;
+        for (const QString &outcome : std::as_const(outcomes))
+            lines << QStringLiteral("outcome=") + outcome;
+        lines << QStringLiteral("money=") + money->text() << QStringLiteral("bet=") + bet->text();
+        QStringList enabled;
+        for (const char *name : {"cmd2", "cmdHit", "cmdStand", "cmdContinue"}) {
+            const auto *button = table->findChild<QWidget *>(QLatin1String(name));
+            if (button && button->isEnabled())
+                enabled << QLatin1String(name);
+        }
+        lines << QStringLiteral("enabled=") + enabled.join(QLatin1Char(','));
+        const QWidget *focus = QApplication::focusWidget();
+        lines << QStringLiteral("focus=") + (focus ? focus->objectName() : QString());
+        if (lines != written && writeLines(recordFile, lines))
+            written = lines;
+    };
+    auto *watch = new QTimer(table);
+    QObject::connect(watch, &QTimer::timeout, table, record);
+    watch->start(20);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, table, record);
+    return QApplication::exec();
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs a Windows program of the game's build under Wine: the emulator of the
+# Windows build (CMAKE_CROSSCOMPILING_EMULATOR), through which the build
+# paints the icon and ctest runs the tests.
+#
+#   tools/wine_run.sh program.exe [arguments...]
+#
+# Uses the game's own Wine prefix, ${XDG_CACHE_HOME:-$HOME/.cache}/blackjack/wine
+# (or BLACKJACK_WINEPREFIX), made on first use and made again if a run before
+# was stopped half-way. Qt under Wine sees no QT_* variable of the Linux
+# side, so the prefix's own environment tells Qt's offscreen platform where
+# fonts are: Liberation and DejaVu, as on Linux.
+set -euo pipefail
+
+prefix=${BLACKJACK_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/blackjack/wine}
+export WINEPREFIX=$prefix
+export WINEDEBUG=${WINEDEBUG:--all}
+# No .NET or browser engine: nothing of the game needs them, and Wine would
+# offer to download them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+make_prefix() {
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    wineboot --init >/dev/null 2>&1
+    local fonts=$prefix/blackjack-fonts
+    mkdir -p "$fonts"
+    local found=0
+    for font in /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf \
+                /usr/share/fonts/truetype/liberation/LiberationSerif-*.ttf \
+                /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf \
+                /usr/share/fonts/truetype/dejavu/DejaVuSerif*.ttf; do
+        [[ -f "$font" ]] && ln -sf "$font" "$fonts/" && found=1
+    done
+    [[ $found -eq 1 ]] || { echo "wine_run.sh: no Liberation or DejaVu fonts (install fonts-liberation)" >&2; return 1; }
+    wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ /d "$(winepath -w "$fonts")" /f >/dev/null 2>&1
+    wineserver -w
+    touch "$prefix/.complete"
+}
+
+if [[ ! -f "$prefix/.complete" ]]; then
+    mkdir -p "$(dirname "$prefix")"
+    # ctest runs several programs at once: one of them makes the prefix.
+    exec 9>"$prefix.lock"
+    flock 9
+    [[ -f "$prefix/.complete" ]] || make_prefix
+    flock -u 9
+    exec 9>&-
+fi
+
+exec wine "$@"

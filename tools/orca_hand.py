@@ -13,7 +13,7 @@ Run by tools/orca_hand.sh, in two steps:
                                debug log: prints what Orca said during the
                                hand and checks every card and the sentence.
 Exits 0 when all was spoken, 1 when something was not, 2 when the game or
-Orca could not be reached.
+Orca could not be reached or the hand could not be played.
 """
 
 import json
@@ -35,7 +35,8 @@ HEAR = 15.0
 
 
 def player_cards(table):
-    return {n.get_name() for n in table.cards() if showing(n) and n.get_name().startswith(OWNERS[1])}
+    return {n.get_name() for n in table.cards()
+            if showing(n) and n.get_name().startswith(OWNERS[1])}
 
 
 def spoken(log):
@@ -108,8 +109,8 @@ def play(facts):
             return could_not("Tab from 'Pedir' did not reach 'Parar'")
         heard("Parar", said)
         key("space")
-    if not wait_for(lambda: events.focused() == "Continuar" and table.message().startswith(OUTCOMES),
-                    WAIT):
+    if not wait_for(lambda: events.focused() == "Continuar"
+                    and table.message().startswith(OUTCOMES), WAIT):
         return could_not("the hand did not end")
     message = table.message()
     heard(message, 0)

@@ -3,6 +3,7 @@
 #include "table/table_window.hpp"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
@@ -54,7 +55,9 @@ constexpr QtOption qtOptions[] = {
 // through here: the help, the version, mistakes and the missing display.
 void tell(const QString &text, int status)
 {
-    std::fputs(qPrintable(text), status == 0 ? stdout : stderr);
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(status == 0 ? stdout : stderr, "%.*s", static_cast<int>(bytes.size()),
+                 bytes.constData());
 }
 
 // Answers --help, --version and mistakes on the command line; returns the

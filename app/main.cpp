@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "platform/platform.hpp"
 #include "table/table_window.hpp"
 
 #include <QApplication>
@@ -7,29 +8,83 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 namespace {
 
-// --help, --version and mistakes on the command line are answered before any
-// window is thought of, so they work where there is no display (over ssh, in
-// a package build). Returns the exit status when the program ends here; no
-// option changes the game.
+// Qt's own options, which QApplication takes off the command line as it
+// starts (the X11 ones, such as -display, only on X11). Known here as well so
+// that --help and --version answer beside them before there is any
+// QApplication, which needs a display.
+struct QtOption
+{
+    const char *name;
+    const char *value; // null for a switch
+};
+constexpr QtOption qtOptions[] = {
+    {"platform", "name"},
+    {"platformpluginpath", "path"},
+    {"platformtheme", "theme"},
+    {"plugin", "plugin"},
+    {"qwindowgeometry", "geometry"},
+    {"geometry", "geometry"},
+    {"qwindowtitle", "title"},
+    {"title", "title"},
+    {"qwindowicon", "icon"},
+    {"icon", "icon"},
+    {"reverse", nullptr},
+    {"session", "session"},
+    {"testability", nullptr},
+    {"style", "style"},
+    {"stylesheet", "file"},
+    {"widgetcount", nullptr},
+    {"qmljsdebugger", "options"},
+    {"display", "display"},
+    {"name", "name"},
+    {"visual", "id"},
+    {"nograb", nullptr},
+    {"dograb", nullptr},
+    {"qdevel", nullptr},
+    {"qdebug", nullptr},
+};
+
+// Everything the program has to say before or instead of its window goes
+// through here: the help, the version, mistakes and the missing display.
+void tell(const QString &text, int status)
+{
+    platform::showCommandLineAnswer(text, status != 0);
+}
+
+// Answers --help, --version and mistakes on the command line; returns the
+// exit status when the program ends here. No option changes the game. Before
+// the QApplication exists, Qt's options are let through, so that the answers
+// need no display (over ssh, in a package build); once it exists, Qt has
+// taken off the command line what it knows, and anything left is nobody's.
 std::optional<int> answerCommandLine(int &argc, char *argv[])
 {
+    const bool qtHasTakenItsOptions = QCoreApplication::instance() != nullptr;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QCommandLineParser parser;
+    // "-platform offscreen" and "-style=fusion", as Qt's options are written.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
         "Black Jack: a single-player blackjack table in Spanish, against the dealer."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays help on commandline options."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    if (!qtHasTakenItsOptions) {
+        for (const QtOption &qt : qtOptions) {
+            QCommandLineOption option(QString::fromLatin1(qt.name));
+            if (qt.value)
+                option.setValueName(QString::fromLatin1(qt.value));
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
+    }
 
     QString mistake;
     if (!parser.parse(arguments))
@@ -41,30 +96,18 @@ std::optional<int> answerCommandLine(int &argc, char *argv[])
         return std::nullopt;
 
     // Only so that the usage line names the program as it was started.
-    const QCoreApplication commandLine(argc, argv);
+    std::optional<QCoreApplication> commandLine;
+    if (!qtHasTakenItsOptions)
+        commandLine.emplace(argc, argv);
     if (!mistake.isEmpty()) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(mistake), qPrintable(parser.helpText()));
+        tell(mistake + QStringLiteral("\n\n") + parser.helpText(), 2);
         return 2;
     }
     if (parser.isSet(version))
-        std::printf("blackjack %s\n", BLACKJACK_VERSION_TEXT);
+        tell(QStringLiteral("blackjack %1\n").arg(QStringLiteral(BLACKJACK_VERSION_TEXT)), 0);
     else
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        tell(parser.helpText(), 0);
     return 0;
-}
-
-// Qt aborts when it finds no display; say instead how to play without one.
-bool hasDisplay()
-{
-#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-#else
-    return true;
-#endif
 }
 
 } // namespace
@@ -73,14 +116,21 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> status = answerCommandLine(argc, argv))
         return *status;
-    if (!hasDisplay()) {
-        std::fprintf(stderr,
-                     "Black Jack needs a graphical display; without one, run it under Xvfb: "
-                     "xvfb-run -a %s\n",
-                     argc > 0 && argv[0] ? argv[0] : "blackjack");
+    // Qt aborts when it finds no display; say instead how to play.
+    if (!platform::hasDisplay(argc, argv)) {
+        const QString program = QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "blackjack");
+        tell(QStringLiteral("Black Jack is a desktop game, and there is no display here to open "
+                            "its window on.\nStart it from your desktop: from its entry among "
+                            "the games of the application menu, or from a terminal in your "
+                            "desktop session.\n(To run it without a screen, as its tests do, "
+                            "give it a virtual display: xvfb-run -a %1)\n")
+                 .arg(program),
+             1);
         return 1;
     }
     QApplication app(argc, argv);
+    if (const std::optional<int> status = answerCommandLine(argc, argv))
+        return *status;
     QApplication::setApplicationName(QStringLiteral("Black Jack"));
     QApplication::setApplicationVersion(QStringLiteral(BLACKJACK_VERSION_TEXT));
     // Lets the desktop match the window with its menu entry.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game on Linux (and the other systems with an AT-SPI accessibility bus).
+// The game on Linux (and the other systems with X11 or Wayland and the AT-SPI
+// accessibility bus).
 #include "platform/platform.hpp"
 
 #include <QAccessible>
@@ -11,6 +12,8 @@
 #include <QDBusVariant>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -78,11 +81,28 @@ void tellVisibleChanged(QAccessibleInterface *iface, bool visible)
     bus.send(signal);
 }
 
+bool hasDisplay(int argc, char *argv[])
+{
+    const auto set = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value && *value;
+    };
+    // "-platform offscreen" needs none, "-display :0" names one.
+    for (int i = 1; i + 1 < argc; ++i) {
+        for (const char *option : {"-platform", "--platform", "-display", "--display"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
 void showCommandLineAnswer(const QString &text, bool mistake)
 {
-    std::FILE *stream = mistake ? stderr : stdout;
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    // fprintf, which a hardened build checks, as Debian's package checks ask.
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(mistake ? stderr : stdout, "%.*s", static_cast<int>(bytes.size()),
+                 bytes.constData());
 }
 
 } // namespace platform

@@ -14,11 +14,17 @@ QStringList fontFamilies(const QString &family)
 
 void tellVisibleChanged(QAccessibleInterface *, bool) {}
 
+// The window system is always there.
+bool hasDisplay(int, char *[])
+{
+    return true;
+}
+
 void showCommandLineAnswer(const QString &text, bool mistake)
 {
-    std::FILE *stream = mistake ? stderr : stdout;
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(mistake ? stderr : stdout, "%.*s", static_cast<int>(bytes.size()),
+                 bytes.constData());
 }
 
 } // namespace platform

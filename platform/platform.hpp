@@ -23,6 +23,10 @@ QStringList fontFamilies(const QString &family);
 // reader needs it; elsewhere this does nothing.
 void tellVisibleChanged(QAccessibleInterface *iface, bool visible);
 
+// Whether the program can open windows here; Qt aborts where it can't. Qt's
+// own "-platform" and "-display" options count as naming a display.
+bool hasDisplay(int argc, char *argv[]);
+
 // Shows the answer to the command line (--help, --version, or what was wrong
 // with it) where the person who typed it sees it: standard output, or
 // standard error for a mistake. A Windows window program has neither unless

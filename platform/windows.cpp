@@ -22,6 +22,12 @@ QStringList fontFamilies(const QString &family)
 // events Qt sends already.
 void tellVisibleChanged(QAccessibleInterface *, bool) {}
 
+// Windows always has its desktop.
+bool hasDisplay(int, char *[])
+{
+    return true;
+}
+
 void showCommandLineAnswer(const QString &text, bool mistake)
 {
     // Started with its output taken, by a pipe or into a file: write there,

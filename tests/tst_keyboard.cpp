@@ -72,6 +72,24 @@ bool near(QRgb pixel, QRgb colour)
            std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance;
 }
 
+// Waits until `window` is the active window, for the widgets and for the
+// platform alike. QTest::qWaitForWindowActive alone is not enough: a dialog's
+// window counts as active while its parent's is, before its own activation
+// has arrived.
+bool waitUntilActive(const QWidget *window)
+{
+    return QTest::qWaitFor([window] {
+        return QApplication::activeWindow() == window &&
+               QGuiApplication::focusWindow() == window->windowHandle();
+    });
+}
+
+QString activeWindowName()
+{
+    const QWidget *window = QApplication::activeWindow();
+    return window ? window->objectName() : QStringLiteral("none");
+}
+
 QImage imageOf(QWidget *widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -109,8 +127,8 @@ public:
 
     bool activate() const
     {
-        QApplication::setActiveWindow(table);
-        return QTest::qWaitForWindowActive(table);
+        table->activateWindow();
+        return waitUntilActive(table);
     }
 
     QString focused() const
@@ -586,7 +604,8 @@ private slots:
         QTRY_VERIFY((window = playerWins ? static_cast<QWidget *>(frmWinner::instance())
                                          : t.table->findChild<QMessageBox *>(
                                                QStringLiteral("outOfMoney"))));
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY2(waitUntilActive(window),
+                 qPrintable(QStringLiteral("the active window is ") + activeWindowName()));
         QTRY_VERIFY(!t.timer("Timer")->isActive());
         QCOMPARE(QApplication::activeWindow(), window);
         QVERIFY(!t.table->isAncestorOf(QApplication::focusWidget()) ||
@@ -619,8 +638,7 @@ private slots:
         QMetaObject::invokeMethod(t.button("cmdHit"), "click");
         QVERIFY(t.enabled("cmdHit"));
         frmRules *rules = frmRules::showWindow();
-        QApplication::setActiveWindow(rules);
-        QVERIFY(QTest::qWaitForWindowActive(rules));
+        QVERIFY(waitUntilActive(rules));
         QWidget *rulesFocus = QApplication::focusWidget();
 
         QVERIFY(t.waitForSettlement());

@@ -159,7 +159,8 @@ def tab_to(events, name, limit=14):
     for _ in range(limit):
         mark = events.mark()
         key("Tab")
-        passed.append(wait_for(lambda: events.focused(mark), 2.0))
+        # The focus, however late it comes, before the next key moves it on.
+        passed.append(wait_for(lambda: events.focused(mark)))
         if passed[-1] == name:
             return passed
     return passed

@@ -30,12 +30,14 @@ toolchain="$root/cmake/mingw-w64.cmake"
 
 # Only what the game and its tests use: Core, Gui, Widgets and Test, with the
 # windows and offscreen platforms and Qt's own copies of the libraries they
-# need. Debian's source has no wintab, hence no tablet events.
+# need. Debian's source has no wintab, hence no tablet events. (Direct2D
+# stays: without it Qt 6.4's windows platform still asks for the DirectWrite
+# font database, which is then not built, and no program links.)
 options=(
     -static -release -optimize-size
     -xplatform win32-g++ -qt-host-path /usr
     -nomake examples -nomake tests
-    -no-opengl -no-feature-vulkan -no-feature-direct2d
+    -no-opengl -no-feature-vulkan
     -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
     -no-feature-jpeg -no-feature-gif
@@ -46,6 +48,14 @@ hash=$( { printf '%s\n' "${options[@]}"; cat "$toolchain"; echo "$compiler"; } |
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/blackjack"
 prefix="$cache/qt-$qt_version-windows-$hash"
+if [[ -f "$prefix/.complete" ]]; then
+    echo "$prefix"
+    exit 0
+fi
+# One build at a time: a second run waits for the first and takes its Qt.
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9
 if [[ -f "$prefix/.complete" ]]; then
     echo "$prefix"
     exit 0

@@ -9,6 +9,7 @@
 #include "assets/picture_box.hpp"
 #include "side_windows/about_window.hpp"
 #include "assets/fonts.hpp"
+#include "platform/platform.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
 #include "side_windows/wrapped_label.hpp"
@@ -404,7 +405,9 @@ private slots:
         auto *widget = side->findChild<QWidget *>(element);
         QVERIFY(widget);
         const QFont font = widget->font();
-        QCOMPARE(font.family(), family);
+        // As this system asks for it: Windows takes "MS Sans Serif" as its
+        // outline successor.
+        QCOMPARE(font.family(), platform::fontFamilies(family).constFirst());
         QCOMPARE(font.pointSizeF(), pointSize);
         QCOMPARE(font.bold(), bold);
 

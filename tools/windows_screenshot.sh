@@ -11,7 +11,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 output=$(realpath -m "${1:-$root/build/windows/screenshot.png}")
-program=$root/build/windows/build/tools/blackjack_screenshot_table.exe
+program=$root/build/windows/build/blackjack_screenshot_table.exe
 [[ -f $program ]] || { echo "no $program: run scripts/build-windows.sh first" >&2; exit 1; }
 "$root/scripts/install-deps.sh" --windows --screenshots
 

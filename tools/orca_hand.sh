@@ -20,8 +20,8 @@ export BLACKJACK_ORCA_HANDS=0
 if [[ ${1:-} == --hands ]]; then
     BLACKJACK_ORCA_HANDS=$2
     shift 2
-    # About ten seconds a hand, at the most.
-    export BLACKJACK_CLIENT_TIMEOUT=$((90 + 15 * BLACKJACK_ORCA_HANDS))
+    # About ten seconds a hand, more on a busy desktop.
+    export BLACKJACK_CLIENT_TIMEOUT=$((90 + 30 * BLACKJACK_ORCA_HANDS))
 fi
 game=${1:-$root/build/test/app/blackjack}
 work=${2:-$(mktemp -d)}

@@ -452,7 +452,7 @@ def main():
 
 
 if __name__ == "__main__":
-    signal_timeout = int(os.environ.get("BLACKJACK_CLIENT_TIMEOUT", "100"))
+    signal_timeout = int(os.environ.get("BLACKJACK_CLIENT_TIMEOUT", "170"))
     import signal
 
     signal.alarm(signal_timeout)

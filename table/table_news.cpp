@@ -399,9 +399,11 @@ private:
         setNotificationShown(notification, true);
         m_sinceTold.start();
         // Put away once its time is up, unless it tells other news by then.
-        QTimer::singleShot(timings::newsShownFor, notification, [notification, piece] {
-            if (notification->property(pieceProperty).toInt() == piece)
-                setNotificationShown(notification, false);
+        QTimer::singleShot(timings::newsShownFor, notification, [notification, text, piece] {
+            if (notification->property(pieceProperty).toInt() != piece)
+                return;
+            setNotificationShown(notification, false);
+            text->clear();
         });
     }
 

@@ -212,9 +212,13 @@ def check_text_questions(table, pid):
 
 
 def all_texts(table):
-    """Everything a reader could read anywhere in the window."""
+    """Everything a reader could read anywhere in the window, but for the
+    news: notifications keep earlier hands' news for a while (the same card
+    may lie in two hands), and this hand's news is checked event by event."""
     texts = []
     for node in walk(table.frame):
+        if node.get_role() == ROLE.LABEL and node.get_parent().get_role() == ROLE.NOTIFICATION:
+            continue
         texts += [node.get_name() or "", node.get_description() or ""]
         try:
             text = node.get_text_iface()

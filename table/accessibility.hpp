@@ -14,12 +14,10 @@
 //   fields behind them are never told: those fields are not in the tree at
 //   all, and neither are the felt, the painted lines and the spare place.
 // - The bet and money fields carry their names and answer every text question
-//   a reader asks, at once.
-// - Each time a chip bets, cards turn up or a hand is settled, the news (the
-//   bet and the money, the new cards, the sentence on the table) is shown in a
-//   notification element, which screen readers speak by themselves.
-
-#include <QString>
+//   a reader asks, at once (amount_field_interface.hpp).
+// - Each time a chip bets, cards turn up, a hand is settled or a new game
+//   starts, the news is shown in a notification, which screen readers speak
+//   by themselves (table_news.hpp: what a reader is told, and when).
 
 class QWidget;
 
@@ -27,12 +25,3 @@ class QWidget;
 // telling the news. Call it once for each table, when its elements exist and
 // before it is shown; calling it again changes nothing.
 void installTableAccessibility(QWidget *table);
-
-// The Spanish name of deck card 1 to 52 ("10 de picas", "Rey de tréboles"),
-// or an empty text for anything else.
-QString spokenCardName(int deckIndex);
-
-// The name a face-up card carries in card place 1 to 10: the card and whose it
-// is ("Carta del dealer: 10 de picas", "Tu carta: As de corazones"); empty for
-// anything else.
-QString spokenPlaceName(int place, int deckIndex);

@@ -8,8 +8,11 @@
 
 #include "support/table_fixture.hpp"
 #include "table/accessibility.hpp"
+#include "table/table_news.hpp"
 
 #include <QAccessible>
+#include <QLabel>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 
@@ -66,33 +69,55 @@ QSet<QString> secrets(const TableFixture &t)
     return hidden;
 }
 
-// The notification that tells the news, and what it says while shown.
+// The first of the notifications that tell the news.
 QWidget *newsOf(const TableFixture &t)
 {
     return t.element(QStringLiteral("tableNews"));
 }
 
-QString news(const TableFixture &t)
+// Every piece of news a reader is told, in order: the words a notification
+// holds when it is shown.
+class NewsRecorder : public QObject
 {
-    QWidget *element = newsOf(t);
-    if (!element->isVisible())
-        return {};
-    // A reader speaks, shows in braille and keeps the labels inside it.
-    QAccessibleInterface *notification = accessible(element);
-    QStringList labels;
-    for (int i = 0; i < notification->childCount(); ++i) {
-        QAccessibleInterface *child = notification->child(i);
-        if (child->role() == QAccessible::StaticText && !child->state().invisible)
-            labels << child->text(QAccessible::Name);
-    }
-    return labels.join(QLatin1Char(' '));
-}
+public:
+    NewsRecorder() { QCoreApplication::instance()->installEventFilter(this); }
 
-// Lets the news of the last action come out.
-void settleNews()
-{
-    QCoreApplication::processEvents();
-}
+    QStringList told;
+
+    // Each piece had a notification of its own, whose words have not changed
+    // since it was shown: a reader that gets to a notification late still
+    // reads its own piece, and no piece is shown twice.
+    bool eachToldOnceAndKept() const
+    {
+        const QSet<QObject *> distinct(m_notifications.begin(), m_notifications.end());
+        if (distinct.size() != m_notifications.size())
+            return false;
+        for (qsizetype i = 0; i < m_notifications.size(); ++i) {
+            if (!m_notifications[i] || wordsOf(m_notifications[i]) != told[i])
+                return false;
+        }
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("tableNews")) {
+            told << wordsOf(watched);
+            m_notifications << watched;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static QString wordsOf(QObject *notification)
+    {
+        const auto *text = notification->findChild<QLabel *>();
+        return text ? text->text() : QString();
+    }
+
+    QList<QPointer<QObject>> m_notifications;
+};
 
 // The names of the children a reader finds on the table.
 QStringList treeChildren(const TableFixture &t)
@@ -449,8 +474,6 @@ private slots:
             QCOMPARE(accessible(t.place(i))->text(QAccessible::Name), QString());
             QVERIFY(accessible(t.place(i))->state().invisible);
         }
-        settleNews();
-        QCOMPARE(news(t), QString());
     }
 
     // Decoration and the game's hidden memory are not in the tree at all; the
@@ -496,44 +519,122 @@ private slots:
         }
     }
 
-    // The news of each turn, as the notification shows it once the table is
-    // still: the deal, each card drawn, the stand with the outcome sentence.
+    // The news of each turn, each piece told once and whole once the table is
+    // still: the bets, the deal, each card drawn, the stand with the outcome
+    // sentence and the money; "Continuar" tells nothing new.
     void tellsTheNewsOfEachTurn()
     {
+        NewsRecorder news;
         TableFixture t({hand});
-        QCOMPARE(news(t), QString());
         QCOMPARE(accessible(newsOf(t))->role(), QAccessible::Notification);
+        QVERIFY(!newsOf(t)->isVisible());
         // Each chip tells what the bet and the money have become.
         t.placeBet({4});
-        settleNews();
-        QCOMPARE(news(t), QStringLiteral("Apuesta: 15. Tu dinero: 285"));
+        QTRY_COMPARE(news.told, QStringList{"Apuesta: 15. Tu dinero: 285"});
+        // Chips pressed in a row: the newest bet says it all.
         t.placeBet({1, 2});
-        settleNews();
-        QCOMPARE(news(t), QStringLiteral("Apuesta: 21. Tu dinero: 279"));
+        QTRY_COMPARE(news.told.size(), 2);
+        QCOMPARE(news.told.last(), QStringLiteral("Apuesta: 21. Tu dinero: 279"));
 
         t.click("cmd2");
-        settleNews();
-        QCOMPARE(news(t), QStringLiteral("Cartas del dealer: una tapada y 4 de tréboles. "
-                                         "Tus cartas: 9 de picas y 8 de picas"));
+        QTRY_COMPARE(news.told.size(), 3);
+        QCOMPARE(news.told.last(), QStringLiteral("Cartas del dealer: una tapada y 4 de tréboles. "
+                                                  "Tus cartas: 9 de picas y 8 de picas"));
         t.click("cmdHit");
-        settleNews();
-        QCOMPARE(news(t), QStringLiteral("Tu carta: 2 de corazones"));
+        QTRY_COMPARE(news.told.size(), 4);
+        QCOMPARE(news.told.last(), QStringLiteral("Tu carta: 2 de corazones"));
 
         // The stand is told whole once its second settlement pass has run.
         t.click("cmdStand");
-        settleNews();
+        QCoreApplication::processEvents();
         QVERIFY(t.timer("tmrZarn")->isActive());
-        QCOMPARE(news(t), QStringLiteral("Tu carta: 2 de corazones"));
+        QCOMPARE(news.told.size(), 4);
         QVERIFY(t.waitForSettlement());
-        QTRY_COMPARE(news(t), QStringLiteral("Cartas del dealer: 6 de diamantes, 7 de corazones y "
-                                             "8 de corazones. Ganaste, tienes 19 y el dealer tiene 25. "
-                                             "Tu dinero: 321"));
+        QTRY_COMPARE(news.told.size(), 5);
+        QCOMPARE(news.told.last(),
+                 QStringLiteral("Cartas del dealer: 6 de diamantes, 7 de corazones y "
+                                "8 de corazones. Ganaste, tienes 19 y el dealer "
+                                "tiene 25. Tu dinero: 321"));
 
-        // "Continuar" clears the table, and the news with it.
+        // "Continuar" tells nothing: the next news is the next bet.
         t.click("cmdContinue");
-        settleNews();
-        QCOMPARE(news(t), QString());
-        QVERIFY(!newsOf(t)->isVisible());
+        t.placeBet({1});
+        QTRY_COMPARE(news.told.size(), 6);
+        QCOMPARE(news.told.last(), QStringLiteral("Apuesta: 1. Tu dinero: 320"));
+        QVERIFY(news.eachToldOnceAndKept());
+    }
+
+    // A hand that ends by itself, on passing 21 or on the fifth card, is told
+    // as one piece: the card that ended it, the dealer's cards, the outcome
+    // and the money. The cards drawn before it are told one by one.
+    void tellsAHandThatEndsByItselfAsOnePiece_data()
+    {
+        QTest::addColumn<QList<int>>("cards");
+        QTest::addColumn<int>("hits");
+        QTest::addColumn<QStringList>("drawn");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("left");
+        // The dealer holds the 6 of diamonds face down and the 4 of clubs (10),
+        // and would draw the 7, 8 and 9 of hearts.
+        const QList<int> dealer{card(6, 'D'), card(4, 'C'), card(7, 'H'), card(8, 'H'),
+                                card(9, 'H')};
+        QTest::newRow("past 21 on the third card")
+            << (dealer + QList<int>{card(10, 'S'), card(9, 'S'), card(13, 'H')}) << 1
+            << QStringList{}
+            << QStringLiteral("Tu carta: Rey de corazones. Carta del dealer: 6 de diamantes. "
+                              "Perdiste, tienes 29 y el dealer tiene 10. Tu dinero: 290")
+            << QStringLiteral("289");
+        QTest::newRow("past 21 on the fourth card")
+            << (dealer + QList<int>{card(10, 'S'), card(2, 'S'), card(3, 'S'), card(13, 'S')}) << 2
+            << QStringList{"Tu carta: 3 de picas"}
+            << QStringLiteral("Tu carta: Rey de picas. Carta del dealer: 6 de diamantes. "
+                              "Perdiste, tienes 25 y el dealer tiene 10. Tu dinero: 290")
+            << QStringLiteral("289");
+        QTest::newRow("fifth card")
+            << (dealer +
+                QList<int>{card(2, 'S'), card(3, 'S'), card(4, 'S'), card(5, 'S'), card(6, 'S')})
+            << 3 << QStringList{"Tu carta: 4 de picas", "Tu carta: 5 de picas"}
+            << QStringLiteral("Tu carta: 6 de picas. Cartas del dealer: 6 de diamantes, "
+                              "7 de corazones y 8 de corazones. Ganaste, tienes 20 y el dealer "
+                              "tiene 25. Tu dinero: 310")
+            << QStringLiteral("309");
+        QTest::newRow("fifth card past 21")
+            << (dealer +
+                QList<int>{card(2, 'S'), card(3, 'S'), card(4, 'S'), card(5, 'S'), card(13, 'S')})
+            << 3 << QStringList{"Tu carta: 4 de picas", "Tu carta: 5 de picas"}
+            << QStringLiteral("Tu carta: Rey de picas. Carta del dealer: 6 de diamantes. "
+                              "Perdiste, tienes 24 y el dealer tiene 10. Tu dinero: 290")
+            << QStringLiteral("289");
+    }
+
+    void tellsAHandThatEndsByItselfAsOnePiece()
+    {
+        QFETCH(QList<int>, cards);
+        QFETCH(int, hits);
+        QFETCH(QStringList, drawn);
+        QFETCH(QString, end);
+        QFETCH(QString, left);
+        NewsRecorder news;
+        TableFixture t({std::vector<int>(cards.begin(), cards.end())});
+        t.placeBet({3});
+        t.click("cmd2");
+        QTRY_COMPARE(news.told.size(), 2);
+        for (int hit = 1; hit < hits; ++hit) {
+            t.click("cmdHit");
+            QTRY_COMPARE(news.told.size(), 2 + hit);
+        }
+        t.click("cmdHit");
+        // The game stands by itself: nobody presses "Parar".
+        QVERIFY(t.waitForSettlement());
+        QTRY_COMPARE(news.told.mid(2), drawn + QStringList{end});
+
+        // Nothing more is told of the hand, not even a second time.
+        t.click("cmdContinue");
+        t.placeBet({1});
+        QTRY_COMPARE(news.told.size(), 4 + drawn.size());
+        const QStringList all = drawn + QStringList{end, "Apuesta: 1. Tu dinero: " + left};
+        QCOMPARE(news.told.mid(2), all);
+        QVERIFY(news.eachToldOnceAndKept());
     }
 
     // A blackjack's last word is the one the table keeps.
@@ -542,35 +643,104 @@ private slots:
         const std::vector<int> blackjack{card(9, 'C'), card(8, 'C'), card(2, 'C'), card(3, 'C'),
                                          card(4, 'C'), card(1, 'H'), card(12, 'H'), card(5, 'D'),
                                          card(6, 'D'), card(7, 'D')};
+        NewsRecorder news;
         TableFixture t({blackjack});
         t.placeBet({3});
         t.click("cmd2");
-        settleNews();
+        QTRY_COMPARE(news.told.size(), 2);
         t.click("cmdStand");
         QVERIFY(t.waitForSettlement());
-        QTRY_COMPARE(news(t), QStringLiteral("Cartas del dealer: 9 de tréboles, 2 de tréboles y "
-                                             "3 de tréboles. Ganaste! Black Jack! Tu dinero: 335"));
+        QTRY_COMPARE(news.told.size(), 3);
+        QCOMPARE(news.told.last(),
+                 QStringLiteral("Cartas del dealer: 9 de tréboles, 2 de tréboles "
+                                "y 3 de tréboles. Ganaste! Black Jack! Tu dinero: "
+                                "335"));
         QCOMPARE(t.message(), QStringLiteral("Ganaste! Black Jack!"));
     }
 
-    // A new game in the middle of a hand leaves no news of the old one.
-    void newGameClearsTheNews()
+    // "Juego Nuevo" says that the money is 300 again, wherever it comes.
+    void newGameTellsTheMoney_data()
     {
-        TableFixture t({hand});
-        t.placeBet({4});
-        t.click("cmd2");
-        settleNews();
-        QVERIFY(!news(t).isEmpty());
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QStringList>("before");
+        QTest::newRow("at the start") << QStringLiteral("start") << QStringList{};
+        QTest::newRow("after a hand")
+            << QStringLiteral("settled")
+            << QStringList{
+                   "Apuesta: 15. Tu dinero: 285",
+                   "Cartas del dealer: una tapada y 4 de tréboles. Tus cartas: 9 de picas y "
+                   "8 de picas",
+                   "Tu carta: 2 de corazones. Cartas del dealer: 6 de diamantes, 7 de "
+                   "corazones y 8 de corazones. Ganaste, tienes 19 y el dealer tiene 25. Tu "
+                   "dinero: 315"};
+        QTest::newRow("in the middle of a hand")
+            << QStringLiteral("dealt")
+            << QStringList{
+                   "Apuesta: 15. Tu dinero: 285",
+                   "Cartas del dealer: una tapada y 4 de tréboles. Tus cartas: 9 de picas y "
+                   "8 de picas"};
+    }
+
+    void newGameTellsTheMoney()
+    {
+        QFETCH(QString, when);
+        QFETCH(QStringList, before);
+        NewsRecorder news;
+        TableFixture t({hand, hand, hand});
+        if (when != QLatin1String("start")) {
+            t.placeBet({4});
+            t.click("cmd2");
+            QTRY_COMPARE(news.told.size(), 2);
+            if (when == QLatin1String("settled")) {
+                t.click("cmdHit");
+                t.click("cmdStand");
+                QVERIFY(t.waitForSettlement());
+                t.click("cmdContinue");
+            }
+            QTRY_COMPARE(news.told, before);
+        }
         t.trigger("NewGame");
-        settleNews();
-        QCOMPARE(news(t), QString());
+        QTRY_COMPARE(news.told.size(), before.size() + 1);
+        QCOMPARE(news.told.last(), QStringLiteral("Juego Nuevo. Tu dinero: 300"));
+        QCOMPARE(t.money(), QStringLiteral("300"));
+
         // The next deal is told whole again, the card back included.
         t.placeBet({1});
-        settleNews();
-        QCOMPARE(news(t), QStringLiteral("Apuesta: 1. Tu dinero: 299"));
+        QTRY_COMPARE(news.told.size(), before.size() + 2);
+        QCOMPARE(news.told.last(), QStringLiteral("Apuesta: 1. Tu dinero: 299"));
         t.click("cmd2");
-        settleNews();
-        QVERIFY2(news(t).startsWith(QStringLiteral("Cartas del dealer: una tapada y ")), qPrintable(news(t)));
+        QTRY_COMPARE(news.told.size(), before.size() + 3);
+        QCOMPARE(news.told.last(), QStringLiteral("Cartas del dealer: una tapada y 4 de tréboles. "
+                                                  "Tus cartas: 9 de picas y 8 de picas"));
+        QVERIFY(news.eachToldOnceAndKept());
+    }
+
+    // Turns that follow each other before the last one's news could be told
+    // (cards asked for in a row, "Continuar" before the second settlement
+    // pass, a chip at once after it) lose nothing: what they changed is
+    // gathered in order and told together.
+    void quickTurnsLoseNoNews()
+    {
+        const std::vector<int> cards{card(6, 'D'), card(4, 'C'), card(7, 'H'), card(8, 'H'),
+                                     card(9, 'H'), card(2, 'S'), card(3, 'S'), card(4, 'S'),
+                                     card(5, 'S'), card(6, 'S')};
+        NewsRecorder news;
+        TableFixture t({cards});
+        t.placeBet({3});
+        t.click("cmd2");
+        QTRY_COMPARE(news.told.size(), 2);
+        t.click("cmdHit");
+        t.click("cmdHit");
+        t.click("cmdStand");
+        QVERIFY(t.timer("tmrZarn")->isActive());
+        t.click("cmdContinue");
+        t.clickChip(1);
+        QTRY_COMPARE(news.told.size(), 3);
+        QCOMPARE(news.told.last(), QStringLiteral("Tus cartas: 4 de picas y 5 de picas. Cartas del "
+                                                  "dealer: 6 de diamantes y 7 de corazones. "
+                                                  "Perdiste, tienes 14 y el dealer tiene 17. Tu "
+                                                  "dinero: 290. Apuesta: 1. Tu dinero: 289"));
+        QVERIFY(news.eachToldOnceAndKept());
     }
 
     // An interface a screen reader asked for before the table was set up is

@@ -18,7 +18,9 @@ The checks, hand by hand:
 - every named card says whose it is, and lies in its owner's row;
 - a card that turns up sends its name and its showing and visible states;
 - the news of each turn (the cards, then the outcome sentence) reaches the
-  player in a notification, without the focus moving for it;
+  player in a notification, without the focus moving for it, and no news is
+  told twice; in the last hand "Pedir" is pressed until the hand ends by
+  itself, and the card that ended it is told with the outcome, as one piece;
 - the dealer's face-down card is never told anywhere before the stand;
 - the tree holds no painted lines, hidden fields, spare or empty places, the
   card back is an image, disabled chips offer no action, and a reader's cached
@@ -211,9 +213,13 @@ def check_text_questions(table, pid):
 
 
 def all_texts(table):
-    """Everything a reader could read anywhere in the window."""
+    """Everything a reader could read anywhere in the window, but for the
+    news: notifications keep earlier hands' news for a while (the same card
+    may lie in two hands), and this hand's news is checked event by event."""
     texts = []
     for node in walk(table.frame):
+        if node.get_role() == ROLE.LABEL and node.get_parent().get_role() == ROLE.NOTIFICATION:
+            continue
         texts += [node.get_name() or "", node.get_description() or ""]
         try:
             text = node.get_text_iface()
@@ -314,6 +320,27 @@ def player_total(table):
     return total, len(cards)
 
 
+def draw_card(table, events, when):
+    """Enter on "Pedir": the card drawn is told and tells its turning up.
+    Returns its name ("Tu carta: ..."), or None."""
+    players_before = {n for n in table.face_up() if n.startswith(PLAYER)}
+    mark_hit = events.mark()
+    key("Return")
+    drawn = wait_for(lambda: {n for n in table.face_up() if n.startswith(PLAYER)} - players_before)
+    if not check(drawn, f"{when}: 'Pedir' turned up no card"):
+        return None
+    drawn = drawn.pop()
+    card = drawn[len(PLAYER):]
+    check(wait_for(lambda: any(card in n for n in events.news(mark_hit))),
+          f"{when}: the card drawn, '{card}', was not told: {events.news(mark_hit)}")
+    turned = {e["type"] for e in events.since(mark_hit)
+              if e["name"] == drawn and e["role"] == ROLE.IMAGE and e["detail1"] in (0, 1)}
+    for kind in ("object:property-change:accessible-name", "object:state-changed:showing",
+                 "object:state-changed:visible"):
+        check(kind in turned, f"{when}: the drawn card '{drawn}' sent no {kind}")
+    return drawn
+
+
 def play_hand(number, table, events, pid):
     when = f"hand {number}"
     money = float(table.amount("Tu dinero").replace(",", "."))
@@ -352,26 +379,19 @@ def play_hand(number, table, events, pid):
     texts_during_turn = all_texts(table)
 
     # One more card with Enter on "Pedir": the new card tells its turning up.
-    players_before = {n for n in table.face_up() if n.startswith(PLAYER)}
+    # In the last hand Enter is pressed until the hand ends by itself.
     mark_hit = events.mark()
-    key("Return")
-    drawn = wait_for(lambda: {n for n in table.face_up() if n.startswith(PLAYER)} - players_before)
-    if check(drawn, f"{when}: 'Pedir' turned up no card"):
-        drawn = drawn.pop()
-        card = drawn[len(PLAYER):]
-        check(wait_for(lambda: any(card in n for n in events.news(mark_hit))),
-              f"{when}: the card drawn, '{card}', was not told: {events.news(mark_hit)}")
-        turned = {e["type"] for e in events.since(mark_hit)
-                  if e["name"] == drawn and e["role"] == ROLE.IMAGE and e["detail1"] in (0, 1)}
-        for kind in ("object:property-change:accessible-name", "object:state-changed:showing",
-                     "object:state-changed:visible"):
-            check(kind in turned, f"{when}: the drawn card '{drawn}' sent no {kind}")
-    check_owners(table, f"{when}, after 'Pedir'")
+    while True:
+        drawn = draw_card(table, events, when)
+        check_owners(table, f"{when}, after 'Pedir'")
+        total, held = player_total(table)
+        if number < HANDS or not drawn or total > 21 or held == 5:
+            break
+    ended_by_itself = total > 21 or held == 5
 
-    # The stand: Space on "Parar", unless the draw passed 21, on which the game
-    # stands for the player by itself.
-    total, held = player_total(table)
-    if total <= 21 and held < 5:
+    # The stand: Space on "Parar", unless the hand ended by itself, on which
+    # the game stands for the player.
+    if not ended_by_itself:
         check(press(events, "Tab", "Parar"), f"{when}: Tab from 'Pedir' did not reach 'Parar'")
         key("space")
     check(wait_for(lambda: events.focused() == "Continuar"),
@@ -385,6 +405,14 @@ def play_hand(number, table, events, pid):
     check(message.startswith(outcomes), f"{when}: no outcome sentence on the table ('{message}')")
     check(told and message in told[-1],
           f"{when}: the outcome '{message}' was not told (told: {events.news(mark_hit)})")
+    if ended_by_itself and drawn:
+        # One piece: the card that ended the hand, the dealer's, the outcome.
+        check(told and f"{PLAYER}{drawn[len(PLAYER):]}" in told[-1]
+              and told[-1].index(drawn[len(PLAYER):]) < told[-1].index(message),
+              f"{when}: the card that ended the hand, '{drawn}', is not told with the outcome: "
+              f"{told}")
+    news = events.news(mark_hit)
+    check(len(news) == len(set(news)), f"{when}: news told twice: {news}")
     check_owners(table, f"{when}, settled")
     dealer_cards = sorted((n.get_extents(Atspi.CoordType.SCREEN).x, n.get_name())
                           for n in table.cards() if showing(n) and n.get_name().startswith(DEALER))
@@ -429,7 +457,7 @@ def main():
 
 
 if __name__ == "__main__":
-    signal_timeout = int(os.environ.get("BLACKJACK_CLIENT_TIMEOUT", "100"))
+    signal_timeout = int(os.environ.get("BLACKJACK_CLIENT_TIMEOUT", "170"))
     import signal
 
     signal.alarm(signal_timeout)

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
+
 namespace {
 
 // A screen reader listening to the keyboard is handed every key first; the
@@ -57,16 +59,25 @@ void installMenuKeys(QMainWindow *window, QMenu *firstMenu)
 
     qApp->installEventFilter(new AltCopyFilter(window));
 
-    // Left and Right in an open menu open the next one with its first command
-    // chosen, but the menu bar then gives the focus back to the table while
-    // the menu is open, and a reader follows it there: the player heard
-    // "Tu dinero" instead of "Reglas". Once the menu bar is done, the menu
-    // tells its chosen command again.
+    // Left and Right in an open menu close it and open the next one with its
+    // first command chosen, but the menu bar then gives the focus back to the
+    // table while the new menu is open, and a reader follows it there: the
+    // player heard "Tu dinero" instead of "Reglas". A menu that opens as
+    // another closes tells its chosen command again once the menu bar is
+    // done. (A menu opened from the table needs nothing: telling it twice
+    // could make a reader lose it.)
+    auto switching = std::make_shared<bool>(false);
     for (QAction *title : window->menuBar()->actions()) {
         QMenu *menu = title->menu();
         if (!menu)
             continue;
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        QObject::connect(menu, &QMenu::aboutToHide, menu, [switching] {
+            *switching = true;
+            QTimer::singleShot(0, qApp, [switching] { *switching = false; });
+        });
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, switching] {
+            if (!*switching)
+                return;
             QTimer::singleShot(0, menu, [menu] {
                 if (menu->isVisible() && menu->activeAction())
                     menu->setActiveAction(menu->activeAction());

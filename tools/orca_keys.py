@@ -166,20 +166,29 @@ def play(facts):
         print("the game did not appear on the accessibility bus", file=sys.stderr)
         return 2
     focus = Focus()
-    greeting = "Felicitaciones" if os.environ.get("BLACKJACK_WINNER") else "Tu dinero"
-    if not wait_for(lambda: any(greeting in line for line in spoken(log)), 30):
+    if not wait_for(lambda: any("Tu dinero" in line for line in spoken(log)), 30):
         print("Orca did not greet the table", file=sys.stderr)
         return 2
     pump(2.0)
     result = {}
     if os.environ.get("BLACKJACK_WINNER"):
-        # The winning table opens the winner window itself, at 5000.
-        result["winner"] = {"said": spoken(log)}
-        winner = wait_for(lambda: dialog(app, "Felicitaciones!!!"), 5.0)
-        result["winner"]["role"] = winner.get_role_name() if winner else None
+        # The winning table: a chip of 10, "Repartir", "Parar" on 20; the
+        # dealer passes 21 and "Continuar" reaches the bankroll check at 5000.
+        for name, until in (("Tab", "Ficha de 10"), ("space", None), ("Tab", "Repartir"),
+                            ("Return", "Pedir"), ("Tab", "Parar"), ("Return", "Continuar")):
+            for _ in range(12):
+                sym(name, 0.6)
+                if until is None or focus.last_focus()[0] == until:
+                    break
+        pump(2.0)
+        before = len(spoken(log))
         sym("Return")
-        result["winner"]["closed by Enter"] = bool(wait_for(
-            lambda: gone(app, "Felicitaciones!!!"), 5.0))
+        winner = wait_for(lambda: dialog(app, "Felicitaciones!!!"), 5.0)
+        entry = {"opened": bool(winner), "said": window_speech(log, before),
+                 "role": winner.get_role_name() if winner else None}
+        sym("Return")
+        entry["closed by Return"] = bool(wait_for(lambda: gone(app, "Felicitaciones!!!"), 5.0))
+        result["Felicitaciones!!!"] = entry
     else:
         tries = int(os.environ.get("BLACKJACK_TRIES", "20"))
 

@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Plays one hand of Black Jack by keys with the Orca screen reader running, on
-# a private virtual desktop, and checks from Orca's own record that the cards
-# and the outcome sentence were spoken. Orca's speech goes nowhere: its debug
+# With the Orca screen reader running on a private virtual desktop, counts how
+# many tries of F10 and of short Alt presses open the table's menus, and
+# records what Orca says as the Rules and About windows open (and how they
+# close by keys); with --winner, plays the hand that reaches 5000 on the
+# winning table (build/test/tools/blackjack_winning_table) and records what
+# Orca says as the winner window opens. Orca's speech goes nowhere: its debug
 # log, written line by line, keeps every line it says ("SPEECH OUTPUT").
 #
-#   tools/orca_hand.sh [game] [work dir]
+#   tools/orca_keys.sh [--winner] [program] [work dir]
 #
-# The game defaults to build/test/app/blackjack; the work dir (default: a
-# temporary one) keeps orca.log, the game's own output and the desktop's logs.
+# BLACKJACK_TRIES sets the tries of each key (default 20). The program
+# defaults to build/test/app/blackjack (the winning table with --winner); the
+# work dir (default: a temporary one) keeps orca.log, facts.json, the
+# program's own output and the desktop's logs.
 # Needs the packages of scripts/install-deps.sh --tests (orca among them).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-game=${1:-$root/build/test/app/blackjack}
+default=$root/build/test/app/blackjack
+if [[ ${1:-} == --winner ]]; then
+    export BLACKJACK_WINNER=1
+    default=$root/build/test/tools/blackjack_winning_table
+    shift
+fi
+game=${1:-$default}
 work=${2:-$(mktemp -d)}
 [[ -x $game ]] || { echo "no game at $game: build it first" >&2; exit 2; }
 command -v orca >/dev/null || { echo "orca is missing: run scripts/install-deps.sh --tests" >&2; exit 2; }

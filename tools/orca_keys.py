@@ -105,21 +105,30 @@ def leave_menus(focus):
     return back_at_table(focus)
 
 
-def try_keys(focus, press, tries):
-    opened = 0
+def try_keys(focus, press, tries, log, heard):
+    """Tries a key: how often the menus took the focus on the bus, and how
+    often Orca then said `heard` (what it says of the menu the key opens)."""
+    opened = spoken_open = 0
     for _ in range(tries):
+        # At a person's pace: each try waits until Orca is done speaking of
+        # the last one (on a busy machine it can lag a second behind).
+        before = len(spoken(log))
         if not leave_menus(focus):
             print("the menus could not be left with Escape", file=sys.stderr)
-        pump(0.3)
+        wait_for(lambda: any("Tu dinero" in line for line in spoken(log)[before:]), 8.0)
+        pump(0.5)
         mark = focus.mark()
+        before = len(spoken(log))
         press()
-        if wait_for(lambda: menu_open(focus, mark), 2.0):
+        if wait_for(lambda: menu_open(focus, mark), 3.0):
             opened += 1
+        if wait_for(lambda: heard in spoken(log)[before:], 8.0):
+            spoken_open += 1
     leave_menus(focus)
-    return opened
+    return {"menus took the focus": opened, f"Orca said '{heard}'": spoken_open}
 
 
-def window_speech(log, before, settle=4.0):
+def window_speech(log, before, settle=8.0):
     """Orca's lines since line `before`, once it has been quiet a while."""
     pump(settle)
     return spoken(log)[before:]
@@ -197,8 +206,8 @@ def play(facts):
             Atspi.generate_keyboard_event(ALT_L_KEYCODE, None, Atspi.KeySynthType.RELEASE)
 
         result["tries"] = tries
-        result["F10"] = try_keys(focus, lambda: sym("F10"), tries)
-        result["short Alt"] = try_keys(focus, short_alt, tries)
+        result["F10"] = try_keys(focus, lambda: sym("F10"), tries, log, "Juego Nuevo.")
+        result["short Alt"] = try_keys(focus, short_alt, tries, log, "Juego.")
         for name, downs, close in (("Reglas", 0, "Escape"), ("Black Jack", 1, "Return")):
             opened, said = open_by_menu(app, focus, log, downs, name)
             entry = {"opened": bool(opened), "said": said,

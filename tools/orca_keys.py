@@ -186,8 +186,11 @@ def play(facts):
         for name, until in (("Tab", "Ficha de 10"), ("space", None), ("Tab", "Repartir"),
                             ("Return", "Pedir"), ("Tab", "Parar"), ("Return", "Continuar")):
             for _ in range(12):
-                sym(name, 0.6)
-                if until is None or focus.last_focus()[0] == until:
+                sym(name)
+                if until is None:
+                    pump(1.0)
+                    break
+                if wait_for(lambda: focus.last_focus()[0] == until, 3.0):
                     break
         pump(2.0)
         before = len(spoken(log))

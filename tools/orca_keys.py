@@ -134,18 +134,28 @@ def window_speech(log, before, settle=8.0):
     return spoken(log)[before:]
 
 
+def key_heard(log, name, heard, timeout=20.0):
+    """Presses a key and waits until Orca has said `heard` (a line of its own)."""
+    before = len(spoken(log))
+    sym(name)
+    return wait_for(lambda: heard in spoken(log)[before:], timeout)
+
+
 def open_by_menu(app, focus, log, item_downs, window_name):
-    """F10, Right to "Ayuda", Down to the item, Enter; returns what Orca said."""
+    """F10, Right to "Ayuda", Down to the item, Enter, each key once Orca has
+    told the last; returns the window and what Orca said as it opened (until
+    it reached the focused button)."""
     leave_menus(focus)
     pump(1.0)
-    sym("F10", 0.5)
-    sym("Right", 0.5)
+    key_heard(log, "F10", "Juego Nuevo.")
+    key_heard(log, "Right", "Reglas.")
     for _ in range(item_downs):
-        sym("Down", 0.5)
+        key_heard(log, "Down", "Acerca de.")
     before = len(spoken(log))
     sym("Return")
-    opened = wait_for(lambda: dialog(app, window_name), 5.0)
-    return opened, window_speech(log, before)
+    opened = wait_for(lambda: dialog(app, window_name), 10.0)
+    wait_for(lambda: any("Aceptar" in line for line in spoken(log)[before:]), 20.0)
+    return opened, window_speech(log, before, 1.0)
 
 
 def dialog(app, name):
@@ -195,8 +205,9 @@ def play(facts):
         pump(2.0)
         before = len(spoken(log))
         sym("Return")
-        winner = wait_for(lambda: dialog(app, "Felicitaciones!!!"), 5.0)
-        entry = {"opened": bool(winner), "said": window_speech(log, before),
+        winner = wait_for(lambda: dialog(app, "Felicitaciones!!!"), 10.0)
+        wait_for(lambda: any("Aceptar" in line for line in spoken(log)[before:]), 20.0)
+        entry = {"opened": bool(winner), "said": window_speech(log, before, 1.0),
                  "role": winner.get_role_name() if winner else None}
         sym("Return")
         entry["closed by Return"] = bool(wait_for(lambda: gone(app, "Felicitaciones!!!"), 5.0))

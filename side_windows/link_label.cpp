@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "side_windows/link_label.hpp"
 
+#include "assets/art.hpp"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -33,28 +35,30 @@ void LinkLabel::keyPressEvent(QKeyEvent *event)
 
 void LinkLabel::paintEvent(QPaintEvent *event)
 {
+    if (hasFocus()) {
+        // The game's focus mark made into a plate: the mark's light colour
+        // behind the whole address, the label's full height, standing out
+        // against the felt as the table's marks do, with the address on it in
+        // its own colour. A frame would cross the letters in a line this low.
+        // The spaces around the address (the mail address starts with one)
+        // stay outside.
+        const QString shown = text();
+        qsizetype first = 0;
+        qsizetype end = shown.size();
+        while (first < end && shown.at(first).isSpace())
+            ++first;
+        while (end > first && shown.at(end - 1).isSpace())
+            --end;
+        const QFontMetrics metrics = fontMetrics();
+        QRect words =
+            style()->itemTextRect(metrics, contentsRect(), alignment(), isEnabled(), shown);
+        words.setLeft(words.left() + metrics.horizontalAdvance(shown.left(first)));
+        words.setRight(words.right() - metrics.horizontalAdvance(shown.mid(end)));
+        const int margin = art::focusMarkBand + art::focusMarkLine;
+        const QRect plate = QRect(words.left() - margin, 0, words.width() + 2 * margin, height())
+                                .intersected(rect());
+        QPainter painter(this);
+        painter.fillRect(plate, art::focusMarkLight());
+    }
     QLabel::paintEvent(event);
-    if (!hasFocus())
-        return;
-
-    // A solid frame around the address, black on the table's green (over
-    // 4:1), one pixel of the window wide at any screen scale. The spaces
-    // around it (the mail address starts with one) stay outside.
-    const QString shown = text();
-    qsizetype first = 0;
-    qsizetype end = shown.size();
-    while (first < end && shown.at(first).isSpace())
-        ++first;
-    while (end > first && shown.at(end - 1).isSpace())
-        --end;
-    const QFontMetrics metrics = fontMetrics();
-    QRect words = style()->itemTextRect(metrics, contentsRect(), alignment(), isEnabled(), shown);
-    words.setLeft(words.left() + metrics.horizontalAdvance(shown.left(first)));
-    words.setRight(words.right() - metrics.horizontalAdvance(shown.mid(end)));
-    const QRectF frame = QRectF(words.adjusted(-2, 0, 2, 0)).intersected(QRectF(rect()));
-
-    QPainter painter(this);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
 }

@@ -6,7 +6,7 @@
 // A line of text that is followed like a link: by a click (the window decides
 // what a click is), by Enter or Space once the Tab key has brought the focus
 // to it, or by a screen reader's "press". A mouse click leaves the focus where
-// it was. A focused link is framed.
+// it was. A focused link stands on a light plate, the game's focus mark.
 class LinkLabel : public QLabel
 {
     Q_OBJECT

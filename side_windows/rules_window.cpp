@@ -6,6 +6,7 @@
 #include "side_windows/side_window.hpp"
 #include "side_windows/wrapped_label.hpp"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -75,3 +76,11 @@ frmRules::frmRules(QWidget *parent)
 }
 
 frmRules::~frmRules() = default;
+
+void frmRules::keyPressEvent(QKeyEvent *event)
+{
+    if (sidewindow::isCloseKey(event))
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}

@@ -14,6 +14,10 @@ public:
     static frmRules *showWindow();
     static frmRules *instance();
 
+protected:
+    // Escape closes the window, as its close box does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     explicit frmRules(QWidget *parent = nullptr);
     ~frmRules() override;

@@ -2,10 +2,12 @@
 
 #include "side_windows/side_window.hpp"
 
+#include "assets/game_button.hpp"
 #include "assets/picture_box.hpp"
 #include "side_windows/side_accessibility.hpp"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -56,11 +58,17 @@ void setUpLabel(QLabel *label, const char *name, const QString &text, const QRec
 QPushButton *addButton(QWidget *window, const char *name, const QString &text,
                        const QRect &geometry, const QFont &font)
 {
-    auto *button = new QPushButton(text, window);
+    auto *button = new GameButton(text, window);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
     button->setFont(font);
     return button;
+}
+
+bool isCloseKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Escape &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 void centreOnScreen(QWidget *window)

@@ -16,6 +16,7 @@
 #include <QString>
 
 class PictureBox;
+class QKeyEvent;
 class QPushButton;
 class QWidget;
 
@@ -45,8 +46,13 @@ Label *addLabel(QWidget *window, const char *name, const QString &text, const QR
     return label;
 }
 
+// A button that Space, Enter and a click press alike, with the game's focus
+// mark, as on the table.
 QPushButton *addButton(QWidget *window, const char *name, const QString &text,
                        const QRect &geometry, const QFont &font);
+
+// Escape, which closes a window that has a close box, as the box does.
+bool isCloseKey(const QKeyEvent *event);
 
 // Centres the client area on the screen the player is looking at: the one
 // holding the active window, else the primary screen.

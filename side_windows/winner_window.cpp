@@ -6,6 +6,7 @@
 #include "assets/fonts.hpp"
 #include "side_windows/side_window.hpp"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -70,6 +71,14 @@ frmWinner::frmWinner(QWidget *parent)
 }
 
 frmWinner::~frmWinner() = default;
+
+void frmWinner::keyPressEvent(QKeyEvent *event)
+{
+    if (sidewindow::isCloseKey(event))
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
 
 void frmWinner::Timer1Timer()
 {

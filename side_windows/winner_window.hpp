@@ -19,6 +19,10 @@ public:
     // The open window, or nullptr.
     static frmWinner *instance();
 
+protected:
+    // Escape closes the window, as its close box does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     explicit frmWinner(QWidget *parent = nullptr);
     ~frmWinner() override;

@@ -4,6 +4,7 @@
 
 #include "assets/art.hpp"
 #include "assets/fonts.hpp"
+#include "assets/game_button.hpp"
 #include "assets/layout.hpp"
 #include "assets/picture_box.hpp"
 #include "side_windows/about_window.hpp"
@@ -13,8 +14,8 @@
 #include "table/amount_text.hpp"
 #include "table/card_place.hpp"
 #include "table/card_rules.hpp"
+#include "table/menu_keys.hpp"
 #include "table/read_only_field.hpp"
-#include "table/table_button.hpp"
 #include "table/timings.hpp"
 
 #include <QAction>
@@ -110,6 +111,8 @@ void frmZarn::buildMenus()
     QAction *about = help->addAction(QStringLiteral("Acerca de"));
     about->setObjectName(QStringLiteral("About"));
     connect(about, &QAction::triggered, this, [] { frmAcerca::showWindow(); });
+
+    installMenuKeys(this, game);
 }
 
 void frmZarn::buildTable()
@@ -226,7 +229,7 @@ void frmZarn::buildTable()
 
     const QFont buttonFont = sansSerif(8.25);
     auto makeButton = [table, &buttonFont](const char *name, QRect rect, const QString &text) {
-        auto *button = new TableButton(text, table);
+        auto *button = new GameButton(text, table);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(rect);
         button->setFont(buttonFont);

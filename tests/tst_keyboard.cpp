@@ -5,11 +5,14 @@
 
 #include "assets/art.hpp"
 #include "assets/layout.hpp"
+#include "side_windows/about_window.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
 #include "support/table_fixture.hpp"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTest>
@@ -649,6 +652,143 @@ private slots:
         // Back at the table, the player finds the focus there.
         QVERIFY(t.activate());
         QCOMPARE(t.focused(), focusAfter);
+    }
+
+    // --- The menus by keys ----------------------------------------------------
+
+    // F10 opens the first menu with its first command chosen, wherever the
+    // focus is on the table; Escape closes it and a second Escape leads back
+    // to where the focus was. Nothing in the game moves, and the captions
+    // keep no access keys.
+    void f10OpensTheFirstMenu_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("dealt");
+        QTest::newRow("on the money") << "txtMoney" << false;
+        QTest::newRow("on a chip") << "imgCoin1" << false;
+        QTest::newRow("on Pedir") << "cmdHit" << true;
+    }
+    void f10OpensTheFirstMenu()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, dealt);
+        KeyboardTable t({standOn21});
+        QVERIFY(t.activate());
+        t.clickChip(3);
+        if (dealt)
+            t.click("cmd2");
+        t.element(focus)->setFocus();
+        QCOMPARE(t.focused(), focus);
+        QMenuBar *bar = t.table->menuBar();
+        auto *game = t.table->findChild<QMenu *>(QStringLiteral("Game"));
+        QVERIFY(game);
+
+        t.key(Qt::Key_F10);
+        QTRY_COMPARE(QApplication::activePopupWidget(), game);
+        QCOMPARE(bar->activeAction(), game->menuAction());
+        QVERIFY(game->activeAction());
+        QCOMPARE(game->activeAction()->objectName(), QStringLiteral("NewGame"));
+        for (QAction *title : bar->actions())
+            QVERIFY(!title->text().contains(u'&'));
+
+        QTest::keyClick(game, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_COMPARE(t.focused(), focus);
+        QVERIFY(!bar->activeAction());
+        QCOMPARE(t.money(), QStringLiteral("290"));
+        QCOMPARE(t.bet(), QStringLiteral("10"));
+        QCOMPARE(t.enabled("cmdHit"), dealt);
+    }
+
+    // From the menu F10 opened, the arrows and Enter reach every command.
+    void menuCommandsByKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Juego Nuevo") << QList<int>{Qt::Key_Return} << "NewGame";
+        QTest::newRow("Reglas") << QList<int>{Qt::Key_Right, Qt::Key_Return} << "Reglasz";
+        QTest::newRow("Acerca de") << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}
+                                   << "About";
+    }
+    void menuCommandsByKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, command);
+        KeyboardTable t({standOn21});
+        QVERIFY(t.activate());
+        t.clickChip(3);
+        t.key(Qt::Key_F10);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        for (int key : keys) {
+            QWidget *menu = QApplication::activePopupWidget();
+            QVERIFY(menu);
+            QTest::keyClick(menu, Qt::Key(key));
+        }
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        if (command == QLatin1String("NewGame")) {
+            QCOMPARE(t.money(), QStringLiteral("300"));
+            QCOMPARE(t.bet(), QStringLiteral("0"));
+        } else {
+            QWidget *window = command == QLatin1String("Reglasz")
+                                  ? static_cast<QWidget *>(frmRules::instance())
+                                  : static_cast<QWidget *>(frmAcerca::instance());
+            QVERIFY(window);
+            QVERIFY(window->isVisible());
+            QCOMPARE(t.money(), QStringLiteral("290"));
+        }
+    }
+
+    // Alt pressed alone puts the menu bar under the keyboard ("Juego" chosen,
+    // the focus in the bar); Alt again gives the focus back. With a screen
+    // reader listening, Qt delivers each key a second time, as a copy posted
+    // to the window once the reader has passed the key on; the copies of Alt
+    // change nothing, whether they come once the key is up (a short press)
+    // or while it is still down.
+    void altAloneTakesTheMenuBar_data()
+    {
+        QTest::addColumn<bool>("copies");
+        QTest::addColumn<bool>("pressCopyWhileDown");
+        QTest::newRow("no screen reader") << false << false;
+        QTest::newRow("copies after a short press") << true << false;
+        QTest::newRow("copy of the press while down") << true << true;
+    }
+    void altAloneTakesTheMenuBar()
+    {
+        QFETCH(bool, copies);
+        QFETCH(bool, pressCopyWhileDown);
+        KeyboardTable t({standOn21});
+        QVERIFY(t.activate());
+        QCOMPARE(t.focused(), QStringLiteral("txtMoney"));
+        QMenuBar *bar = t.table->menuBar();
+        auto *game = t.table->findChild<QMenu *>(QStringLiteral("Game"));
+        QWindow *window = t.table->windowHandle();
+        QVERIFY(window);
+        const auto copyOf = [window](QEvent::Type type) {
+            QCoreApplication::postEvent(window, new QKeyEvent(type, Qt::Key_Alt, Qt::AltModifier));
+        };
+        const auto altAlone = [&] {
+            QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+            if (copies && pressCopyWhileDown) {
+                copyOf(QEvent::KeyPress);
+                QCoreApplication::sendPostedEvents();
+            }
+            QTest::keyRelease(window, Qt::Key_Alt, Qt::AltModifier);
+            if (copies) {
+                if (!pressCopyWhileDown)
+                    copyOf(QEvent::KeyPress);
+                copyOf(QEvent::KeyRelease);
+                QCoreApplication::sendPostedEvents();
+            }
+        };
+
+        altAlone();
+        QCOMPARE(bar->activeAction(), game->menuAction());
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QVERIFY(!QApplication::activePopupWidget());
+        altAlone();
+        QVERIFY(!bar->activeAction());
+        QCOMPARE(t.focused(), QStringLiteral("txtMoney"));
     }
 
     // --- The focus mark ------------------------------------------------------

@@ -6,14 +6,16 @@
 // program running until it is closed. The About window's links reach the
 // platform only as URL requests.
 
-#include "assets/picture_box.hpp"
-#include "side_windows/about_window.hpp"
+#include "assets/art.hpp"
 #include "assets/fonts.hpp"
+#include "assets/picture_box.hpp"
 #include "platform/platform.hpp"
+#include "side_windows/about_window.hpp"
 #include "side_windows/rules_window.hpp"
 #include "side_windows/winner_window.hpp"
 #include "side_windows/wrapped_label.hpp"
 
+#include "support/offscreen.hpp"
 #include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,7 +26,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
-#include "support/offscreen.hpp"
 
 #include <QTest>
 #include <QTimer>
@@ -85,6 +86,57 @@ void addRowForEachWindow()
 {
     for (const char *name : {"frmWinner", "frmRules", "frmAcerca"})
         QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// What a screen reader reads of a dialog as it opens, after its title: the
+// text labels in it that label nothing, of three words or more (Orca leaves
+// shorter ones out, taking them for the captions of something), or else the
+// dialog's description.
+QStringList readOnOpen(QAccessibleInterface *dialog)
+{
+    QStringList labels;
+    QList<QAccessibleInterface *> pending{dialog};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *node = pending.takeFirst();
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.append(node->child(i));
+        if (node == dialog || node->role() != QAccessible::StaticText || node->state().invisible ||
+            !node->relations().isEmpty())
+            continue;
+        const QString name = node->text(QAccessible::Name);
+        if (name.split(u' ', Qt::SkipEmptyParts).size() >= 3 && !labels.contains(name))
+            labels.append(name);
+    }
+    return labels.isEmpty() ? QStringList{dialog->text(QAccessible::Description)} : labels;
+}
+
+// The button of each window that closes it.
+QPushButton *aceptar(QWidget *window)
+{
+    const char *name = window->objectName() == QLatin1String("frmWinner") ? "Command1" : "cmdOk";
+    return window->findChild<QPushButton *>(QLatin1String(name));
+}
+
+QWidget *showActive(const QString &name)
+{
+    QWidget *window = showSideWindow(name);
+    if (window) {
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+    }
+    return window;
+}
+
+// Pixels of exactly `colour` in an image.
+int countOf(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    }
+    return count;
 }
 
 } // namespace
@@ -907,8 +959,8 @@ private slots:
 
     // Without a mouse: "Aceptar" has the focus when the window opens, Tab
     // goes on to the web link, then the mail link, then back; the focused
-    // link is framed in black on the green.
-    // A click on a link leaves the focus where it was.
+    // link is marked (focusMarks has how). A click on a link leaves the focus
+    // where it was.
     void aboutLinksByKeyboard()
     {
         QWidget *window = frmAcerca::showWindow();
@@ -930,19 +982,7 @@ private slots:
 
         const QImage label4Focused = label4->grab().toImage();
         QCOMPARE(label4Focused.size(), label4Unfocused.size());
-        int marked = 0;
-        for (int y = 0; y < label4Focused.height(); ++y) {
-            for (int x = 0; x < label4Focused.width(); ++x) {
-                const QColor now = label4Focused.pixelColor(x, y);
-                if (now == label4Unfocused.pixelColor(x, y))
-                    continue;
-                QCOMPARE(now, QColor(Qt::black));
-                ++marked;
-            }
-        }
-        // At least a frame around the address, not a stray dot.
-        QVERIFY2(marked > 2 * label4->height(), qPrintable(QString::number(marked)));
-
+        QVERIFY(label4Focused != label4Unfocused);
         QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), cmdOk);
         QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -1033,6 +1073,204 @@ private slots:
         QTest::mouseMove(window->windowHandle(), then);
         QCOMPARE(label2->palette().color(QPalette::WindowText), colour);
         QVERIFY(m_requests.isEmpty());
+    }
+
+    // --- By keys and for screen readers ---------------------------------------
+
+    // "Aceptar" holds the focus when a window opens, and Enter, keypad Enter
+    // or Space on it closes the window, as a click does.
+    void keysPressAceptar_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char *name : {"frmWinner", "frmRules", "frmAcerca"}) {
+            QTest::addRow("%s, Return", name)
+                << QString::fromLatin1(name) << int(Qt::Key_Return) << int(Qt::NoModifier);
+            QTest::addRow("%s, keypad Enter", name)
+                << QString::fromLatin1(name) << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+            QTest::addRow("%s, Space", name)
+                << QString::fromLatin1(name) << int(Qt::Key_Space) << int(Qt::NoModifier);
+        }
+    }
+    void keysPressAceptar()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QPointer<QWidget> window = showActive(name);
+        QVERIFY(window);
+        QPushButton *button = aceptar(window);
+        QVERIFY(button);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QVERIFY(!button->isDefault());
+
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!window->isVisible());
+        offscreen::deletePendingWindows();
+        QVERIFY(window.isNull());
+    }
+
+    // Escape closes a window that has a close box, as the box does, wherever
+    // the focus is in it; the About window has none and stays open.
+    void escapeClosesWhereThereIsACloseBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("winner") << "frmWinner"
+                                << "Command1" << true;
+        QTest::newRow("rules") << "frmRules"
+                               << "cmdOk" << true;
+        QTest::newRow("about, on Aceptar") << "frmAcerca"
+                                           << "cmdOk" << false;
+        QTest::newRow("about, on a link") << "frmAcerca"
+                                          << "Label2" << false;
+    }
+    void escapeClosesWhereThereIsACloseBox()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, focus);
+        QFETCH(bool, closes);
+        QPointer<QWidget> window = showActive(name);
+        QVERIFY(window);
+        auto *target = window->findChild<QWidget *>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(window->isVisible(), !closes);
+        offscreen::deletePendingWindows();
+        QCOMPARE(window.isNull(), closes);
+    }
+
+    // Each window is a dialog that a reader reads as it opens: its title,
+    // then its text, in full. The About window's lines are short, so they
+    // are its description, in the order they stand.
+    void readOutAsTheyOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("winner") << "frmWinner"
+                                << "Felicitaciones!!!"
+                                << QStringList{QStringLiteral("Venciste a Dealer"),
+                                               QStringLiteral("¡Gracias por jugar!")};
+        QTest::newRow("rules") << "frmRules"
+                               << "Reglas" << QStringList{QStringLiteral("rules")};
+        QTest::newRow("about") << "frmAcerca"
+                               << "Black Jack" << QStringList{QStringLiteral("about")};
+    }
+    void readOutAsTheyOpen()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QStringList, read);
+        QWidget *window = showActive(name);
+        QVERIFY(window);
+        if (read == QStringList{QStringLiteral("rules")}) {
+            read = {window->findChild<QLabel *>(QStringLiteral("Label1"))->text()};
+        } else if (read == QStringList{QStringLiteral("about")}) {
+            QStringList lines;
+            for (const char *label : {"Label2", "Label4", "Label3", "Label5"})
+                lines.append(window->findChild<QLabel *>(QLatin1String(label))->text().trimmed());
+            read = {lines.join(QStringLiteral(". "))};
+            QVERIFY(read.constFirst().contains(QStringLiteral("Versión 1.0.7")));
+            QVERIFY(
+                read.constFirst().endsWith(QStringLiteral(". Domingo, 21 de Diciembre del 2003")));
+        }
+
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), title);
+        QCOMPARE(readOnOpen(dialog), read);
+        // The button is the dialog's own, and holds the focus.
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(aceptar(window));
+        QCOMPARE(button->parent(), dialog);
+        QVERIFY(button->state().focused);
+    }
+
+    // Every element that takes the focus wears the game's focus mark while it
+    // has it: the buttons the table's frame (light outside, dark inside), the
+    // links a plate of the mark's light colour behind the whole address, the
+    // address staying in its own colour. Gone with the focus.
+    void focusMarks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("element");
+        QTest::newRow("winner Aceptar") << "frmWinner"
+                                        << "Command1";
+        QTest::newRow("rules Aceptar") << "frmRules"
+                                       << "cmdOk";
+        QTest::newRow("about Aceptar") << "frmAcerca"
+                                       << "cmdOk";
+        QTest::newRow("about web link") << "frmAcerca"
+                                        << "Label2";
+        QTest::newRow("about mail link") << "frmAcerca"
+                                         << "Label4";
+    }
+    void focusMarks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, element);
+        QWidget *window = showActive(name);
+        QVERIFY(window);
+        auto *target = window->findChild<QWidget *>(element);
+        QVERIFY(target);
+        QWidget *elsewhere = element == QLatin1String("cmdOk") && name == QLatin1String("frmAcerca")
+                                 ? window->findChild<QWidget *>(QStringLiteral("Label2"))
+                                 : nullptr;
+        if (elsewhere)
+            elsewhere->setFocus();
+        else
+            target->clearFocus();
+        QVERIFY(!target->hasFocus());
+        const QImage before = target->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        target->setFocus();
+        QVERIFY(target->hasFocus());
+        const QImage focused = target->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(focused.size(), before.size());
+        const QColor light = art::focusMarkLight();
+        const QColor dark = art::focusMarkDark();
+
+        if (auto *link = qobject_cast<QLabel *>(target)) {
+            // The plate: the whole height of the label beside the address.
+            // (The mail address is centred with the space before it.)
+            const QFontMetrics metrics = link->fontMetrics();
+            const QString words = link->text().trimmed();
+            const int wordsWidth = metrics.horizontalAdvance(words);
+            const int left =
+                (focused.width() - metrics.horizontalAdvance(link->text())) / 2 +
+                metrics.horizontalAdvance(link->text().left(link->text().indexOf(words)));
+            for (int y = 0; y < focused.height(); ++y) {
+                QCOMPARE(focused.pixelColor(left - 2, y), light);
+                QCOMPARE(focused.pixelColor(left + wordsWidth + 1, y), light);
+            }
+            QVERIFY(countOf(focused, light) >= wordsWidth * focused.height() / 2);
+            QCOMPARE(countOf(before, light), 0);
+            // The letters keep their colour: as many pixels of it as before.
+            const QColor ink = link->palette().color(QPalette::WindowText);
+            QVERIFY(countOf(before, ink) > 0);
+            QCOMPARE(countOf(focused, ink), countOf(before, ink));
+        } else {
+            const int middle = focused.height() / 2;
+            for (const QPoint &edge :
+                 {QPoint(0, middle), QPoint(focused.width() - 1, middle),
+                  QPoint(focused.width() / 2, 0), QPoint(focused.width() / 2, focused.height() - 1),
+                  QPoint(1, middle)})
+                QCOMPARE(focused.pixelColor(edge), light);
+            QCOMPARE(focused.pixelColor(2, middle), dark);
+            QCOMPARE(focused.pixelColor(focused.width() / 2, focused.height() - 3), dark);
+            QVERIFY(before.pixelColor(0, middle) != light || before.pixelColor(2, middle) != dark);
+        }
+
+        if (elsewhere)
+            elsewhere->setFocus();
+        else
+            target->clearFocus();
+        QCOMPARE(target->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
     }
 
 private:

@@ -13,7 +13,11 @@ from gi.repository import Atspi, GLib  # noqa: E402
 # Screen readers of today still ask with the calls libatspi calls deprecated.
 warnings.simplefilter("ignore", DeprecationWarning)
 
-KEYSYM = {"Tab": 0xFF09, "Return": 0xFF0D, "space": 0x20}
+KEYSYM = {"Tab": 0xFF09, "Return": 0xFF0D, "space": 0x20, "Escape": 0xFF1B, "F10": 0xFFC7,
+          "Right": 0xFF53, "Down": 0xFF54}
+# The left Alt key's keycode on the X server's usual (evdev) keymap, which
+# Xvfb has: a press and a release of their own need the key, not its symbol.
+ALT_L_KEYCODE = 64
 
 
 def pump(seconds=0.0):
@@ -45,6 +49,12 @@ def key(name, settle=0.0):
     """Presses and releases a key through the X server, as a keyboard does."""
     Atspi.generate_keyboard_event(KEYSYM[name], None, Atspi.KeySynthType.SYM)
     pump(settle)
+
+
+def tap_alt():
+    """Alt alone, pressed and released at once: as short as a press can be."""
+    Atspi.generate_keyboard_event(ALT_L_KEYCODE, None, Atspi.KeySynthType.PRESS)
+    Atspi.generate_keyboard_event(ALT_L_KEYCODE, None, Atspi.KeySynthType.RELEASE)
 
 
 def walk(node):

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table/table_button.hpp"
+#include "assets/game_button.hpp"
 
 #include "assets/art.hpp"
 
@@ -15,13 +15,13 @@ bool isEnterKey(const QKeyEvent *event)
 
 } // namespace
 
-TableButton::TableButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
+GameButton::GameButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
     setAutoDefault(false);
     setDefault(false);
 }
 
-void TableButton::keyPressEvent(QKeyEvent *event)
+void GameButton::keyPressEvent(QKeyEvent *event)
 {
     if (isEnterKey(event))
         passOnAsSpace(event);
@@ -29,7 +29,7 @@ void TableButton::keyPressEvent(QKeyEvent *event)
         QPushButton::keyPressEvent(event);
 }
 
-void TableButton::keyReleaseEvent(QKeyEvent *event)
+void GameButton::keyReleaseEvent(QKeyEvent *event)
 {
     if (isEnterKey(event))
         passOnAsSpace(event);
@@ -37,7 +37,7 @@ void TableButton::keyReleaseEvent(QKeyEvent *event)
         QPushButton::keyReleaseEvent(event);
 }
 
-void TableButton::passOnAsSpace(QKeyEvent *event)
+void GameButton::passOnAsSpace(QKeyEvent *event)
 {
     QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers() & ~Qt::KeypadModifier,
                     QStringLiteral(" "), event->isAutoRepeat(), ushort(event->count()));
@@ -48,7 +48,7 @@ void TableButton::passOnAsSpace(QKeyEvent *event)
     event->setAccepted(space.isAccepted());
 }
 
-void TableButton::paintEvent(QPaintEvent *event)
+void GameButton::paintEvent(QPaintEvent *event)
 {
     QPushButton::paintEvent(event);
     if (hasFocus()) {

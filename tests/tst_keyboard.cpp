@@ -588,7 +588,7 @@ private slots:
                                                QStringLiteral("outOfMoney"))));
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY(!t.timer("Timer")->isActive());
-        QCOMPARE(QApplication::activeWindow(), window);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
         QVERIFY(!t.table->isAncestorOf(QApplication::focusWidget()) ||
                 window->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(t.table->focusWidget()->objectName(), tableFocus);

@@ -610,7 +610,7 @@ private slots:
         QVERIFY2(waitUntilActive(window),
                  qPrintable(QStringLiteral("the active window is ") + activeWindowName()));
         QTRY_VERIFY(!t.timer("Timer")->isActive());
-        QCOMPARE(QApplication::activeWindow(), window);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
         QVERIFY(!t.table->isAncestorOf(QApplication::focusWidget()) ||
                 window->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(t.table->focusWidget()->objectName(), tableFocus);

@@ -30,6 +30,18 @@ export BLACKJACK_WINDOWS_QT
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root"
 
+# Wine needs an X display even for Qt's offscreen platform (the icon is
+# painted and the tests run through it): one virtual display for the whole
+# build and its tests, stopped at the end.
+if [[ -z ${DISPLAY:-} ]]; then
+    exec {displayfd}<> <(:)
+    Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb 2>/dev/null || true' EXIT
+    read -r -t 20 -u "$displayfd" display || { echo "Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=:$display
+fi
+
 echo "=== windows: configure and build (Qt at $BLACKJACK_WINDOWS_QT)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"

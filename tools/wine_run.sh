@@ -13,6 +13,12 @@
 # fonts are: Liberation and DejaVu, as on Linux.
 set -euo pipefail
 
+# Wine makes windows even for Qt's offscreen platform (Qt's event loop has a
+# hidden one), so it needs an X display: without one, a virtual one.
+if [[ -z ${DISPLAY:-} ]]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96 -nolisten tcp" "$0" "$@"
+fi
+
 prefix=${BLACKJACK_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/blackjack/wine}
 export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}

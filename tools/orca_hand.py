@@ -29,7 +29,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "atspi"))
-from desktop_client import find_game, key, wait_for  # noqa: E402
+from desktop_client import Atspi, find_game, key, wait_for, walk  # noqa: E402
 from play_by_keys import Events, Table, player_total, press, showing, tab_to  # noqa: E402
 
 OWNERS = ("Carta del dealer: ", "Tu carta: ")
@@ -199,7 +199,7 @@ def amount(frame, name):
     return Atspi.Text.get_text(field, 0, -1) if field is not None else None
 
 
-def player_cards(frame):
+def cards_in_hand(frame):
     return [name for _, name in face_up(frame)[0] if name.startswith("Tu carta: ")]
 
 
@@ -253,12 +253,12 @@ def play_many(app, hands, facts):
         if not wait_for(lambda: amount(frame, "Apuesta") == "1", slow) or not tab_to("Repartir"):
             return fail(number, "no bet, or 'Repartir' not reached")
         key("Return")
-        if not wait_for(lambda: focused(frame) == "Pedir" and len(player_cards(frame)) == 2
+        if not wait_for(lambda: focused(frame) == "Pedir" and len(cards_in_hand(frame)) == 2
                         and amount(frame, "Apuesta") == "1", slow):
             return fail(number, "no deal")
         hits = 0
         while True:
-            held = player_cards(frame)
+            held = cards_in_hand(frame)
             # The game stands by itself on passing 21 or on the fifth card;
             # Enter then would press "Continuar".
             if hand_total(held) > 21 or len(held) == 5:
@@ -267,7 +267,7 @@ def play_many(app, hands, facts):
             pump(rng.choice([0.05, 0.1, 0.2, 0.4, 0.8]))
             key("Return")
             hits += 1
-            if not wait_for(lambda: len(player_cards(frame)) > len(held), slow):
+            if not wait_for(lambda: len(cards_in_hand(frame)) > len(held), slow):
                 return fail(number, "'Pedir' turned up no card")
         if not wait_for(lambda: focused(frame) == "Continuar" and face_up(frame)[1], slow):
             return fail(number, "did not end by itself")
@@ -360,216 +360,6 @@ def check_many(record, log):
         print("   ", text)
     if len(new_game) != 1 or "Tu dinero: 300" not in new_game[0]:
         problems.append(f"after F2 Orca did not tell the money of the new game once: {new_game}")
-    for problem in problems:
-        print("PROBLEM:", problem, file=sys.stderr)
-    return 1 if problems else 0
-
-
-def check(facts, log):
-    """Compares what lay on the table with what Orca said."""
-    with open(facts, encoding="utf-8") as record:
-        table = json.load(record)
-    if "hands" in table:
-        return check_many(table, log)
-    lines = spoken(log)
-    # The hand starts where the player first pressed Tab: the greeting before
-    # it names nothing of the hand.
-    first = next((i for i, line in enumerate(lines) if "Ficha de" in line or "Apuesta" in line), 0)
-    lines = lines[first:]
-    print("Orca said, during the hand:")
-    for line in lines:
-        print("   ", line)
-    missing = [card.split(": ", 1)[1] for card in table["cards"]
-               if not any(card.split(": ", 1)[1] in line for line in lines)]
-    if not table["cards"]:
-        missing.append("(no card face up on the table)")
-    if not table["message"]:
-        missing.append("(no outcome sentence on the table)")
-    elif not any(table["message"] in line for line in lines):
-        missing.append(table["message"])
-    if missing:
-        print("Not spoken:", "; ".join(missing), file=sys.stderr)
-        return 1
-    print(f"Orca spoke all {len(table['cards'])} cards that turned up and the outcome: "
-          f"{table['message']}")
-    return 0
-
-
-def face_up(frame):
-    """The cards face up, each with its left edge, and the sentence on the table."""
-    cards = [(n.get_extents(Atspi.CoordType.SCREEN).x, n.get_name()) for n in walk(frame)
-             if n.get_role() == Atspi.Role.IMAGE and n.get_name().startswith(OWNERS)
-             and n.get_state_set().contains(Atspi.StateType.SHOWING)]
-    message = next((n.get_name() for n in walk(frame)
-                    if n.get_role() == Atspi.Role.LABEL and n.get_name().startswith(OUTCOMES)), "")
-    return sorted(cards), message
-
-
-def enabled(frame, name):
-    button = next((n for n in walk(frame) if n.get_name() == name
-                   and n.get_role() == Atspi.Role.PUSH_BUTTON), None)
-    return button is not None and button.get_state_set().contains(Atspi.StateType.ENABLED)
-
-
-def focused(frame):
-    return next((n.get_name() for n in walk(frame)
-                 if n.get_state_set().contains(Atspi.StateType.FOCUSED)), None)
-
-
-def amount(frame, name):
-    field = next((n for n in walk(frame) if n.get_name() == name
-                  and n.get_role() == Atspi.Role.TEXT), None)
-    return Atspi.Text.get_text(field, 0, -1) if field is not None else None
-
-
-def player_cards(frame):
-    return [name for _, name in face_up(frame)[0] if name.startswith("Tu carta: ")]
-
-
-def hand_total(cards):
-    """The player's total by the table's rules, from the card names in the
-    order they were dealt: an Ace counts 11 only as the first card."""
-    total = 0
-    for position, card in enumerate(cards):
-        rank = card.split(": ", 1)[-1].split(" ")[0]
-        if rank == "As":
-            total += 11 if position == 0 else 1
-        elif rank in ("Jota", "Reina", "Rey"):
-            total += 10
-        else:
-            total += int(rank)
-    return total
-
-
-def play_many(app, hands, facts):
-    """Plays `hands` hands of a bet of 1, pressing "Pedir" until the hand ends
-    by itself, with pauses of a quick to an unhurried player before each
-    press; then "Juego Nuevo". Each key waits for the last one's effect, so
-    that a busy desktop that delivers keys late does not make them pile up.
-    Writes down, hand by hand, when it started and what lay on the table."""
-    # Asked afresh each time: on a busy desktop the events that keep a cached
-    # view up to date come late, and a stale view would press the wrong keys.
-    app.set_cache_mask(Atspi.Cache.NONE)
-    frame = app.get_child_at_index(0)
-    rng = random.Random(int(os.environ.get("BLACKJACK_ORCA_SEED", "1")))
-    record = {"hands": []}
-    slow = 15.0
-
-    def tab_to(name):
-        for _ in range(12):
-            now = focused(frame)
-            if now == name:
-                return True
-            key("Tab")
-            wait_for(lambda: focused(frame) != now, slow)
-        return focused(frame) == name
-
-    def fail(number, what):
-        print(f"hand {number}: {what}", file=sys.stderr)
-        return 2
-
-    for number in range(1, hands + 1):
-        started = time_of_day()
-        if not tab_to("Ficha de 1"):
-            return fail(number, "the first chip is not reached")
-        key("space")
-        if not wait_for(lambda: amount(frame, "Apuesta") == "1", slow) or not tab_to("Repartir"):
-            return fail(number, "no bet, or 'Repartir' not reached")
-        key("Return")
-        if not wait_for(lambda: focused(frame) == "Pedir" and len(player_cards(frame)) == 2
-                        and amount(frame, "Apuesta") == "1", slow):
-            return fail(number, "no deal")
-        hits = 0
-        while True:
-            held = player_cards(frame)
-            # The game stands by itself on passing 21 or on the fifth card;
-            # Enter then would press "Continuar".
-            if hand_total(held) > 21 or len(held) == 5:
-                break
-            # From a quick double press to an unhurried one.
-            pump(rng.choice([0.05, 0.1, 0.2, 0.4, 0.8]))
-            key("Return")
-            hits += 1
-            if not wait_for(lambda: len(player_cards(frame)) > len(held), slow):
-                return fail(number, "'Pedir' turned up no card")
-        if not wait_for(lambda: focused(frame) == "Continuar" and face_up(frame)[1], slow):
-            return fail(number, "did not end by itself")
-        cards, message = face_up(frame)
-        record["hands"].append({"started": started, "cards": [name for _, name in cards],
-                                "message": message, "hits": hits})
-        # Time for Orca to speak, as a player listens, then "Continuar".
-        pump(rng.choice([0.3, 0.8, 1.5]))
-        key("Return")
-        if not wait_for(lambda: focused(frame) == "Ficha de 1", slow):
-            return fail(number, "'Continuar' did not lead to the first chip")
-    pump(1.5)
-    record["new_game"] = time_of_day()
-    Atspi.generate_keyboard_event(0xFFBF, None, Atspi.KeySynthType.SYM)  # F2
-    pump(3.0)
-    record["ended"] = time_of_day()
-    with open(facts, "w", encoding="utf-8") as out:
-        json.dump(record, out, ensure_ascii=False, indent=1)
-    return 0
-
-
-NEWS = ("Apuesta: ", "Carta del dealer: ", "Cartas del dealer: ", "Tu carta: ", "Tus cartas: ",
-        "Juego Nuevo. ")
-
-
-def check_many(record, log):
-    """Counts, hand by hand, what Orca said of the hands played by play_many."""
-    lines = spoken(log, with_times=True)
-    hands = record["hands"]
-    ends = [hand["started"] for hand in hands[1:]] + [record["new_game"]]
-    totals = {"hands": len(hands), "past 21": 0, "fifth card": 0, "cards on the table": 0,
-              "cards spoken": 0, "ending card told with the outcome": 0, "outcomes spoken": 0,
-              "news spoken twice": 0}
-    samples = {"past 21": [], "fifth card": []}
-    problems = []
-    for number, (hand, end) in enumerate(zip(hands, ends), start=1):
-        said = [text for when, text in lines if hand["started"] <= when < end]
-        player = [card.split(": ", 1)[1] for card in hand["cards"] if card.startswith("Tu carta: ")]
-        total = hand_total(player)
-        kind = "past 21" if total > 21 else "fifth card"
-        if len(player) < 5 and total <= 21:
-            problems.append(f"hand {number}: ended with {total} on {len(player)} cards")
-        totals[kind] += 1
-        for card in hand["cards"]:
-            totals["cards on the table"] += 1
-            if any(card.split(": ", 1)[1] in text for text in said):
-                totals["cards spoken"] += 1
-            else:
-                problems.append(f"hand {number}: {card} never spoken")
-        outcome = [text for text in said if hand["message"] and hand["message"] in text]
-        if outcome:
-            totals["outcomes spoken"] += 1
-            if player and player[-1] in outcome[0] and "Tu dinero: " in outcome[0]:
-                totals["ending card told with the outcome"] += 1
-                samples[kind].append(outcome[0])
-            else:
-                problems.append(f"hand {number}: the card that ended it, {player[-1:]}, "
-                                f"is not in '{outcome[0]}'")
-        else:
-            problems.append(f"hand {number}: the outcome '{hand['message']}' never spoken")
-        news = [text for text in said if text.startswith(NEWS)]
-        twice = len(news) - len(set(news))
-        if twice:
-            totals["news spoken twice"] += twice
-            problems.append(f"hand {number}: news spoken twice: {news}")
-    after = [text for when, text in lines if record["new_game"] <= when <= record["ended"]]
-    new_game = [text for text in after if text.startswith("Juego Nuevo")]
-    print("Counts over the hands:")
-    for name, value in totals.items():
-        print(f"    {name}: {value}")
-    for kind, texts in samples.items():
-        print(f"What Orca said when a hand ended {kind == 'past 21' and 'past 21' or 'on the fifth card'}:")
-        for text in texts[:3]:
-            print("   ", text)
-    print("What Orca said after F2:")
-    for text in after:
-        print("   ", text)
-    if not new_game or "Tu dinero: 300" not in new_game[0]:
-        problems.append("after F2 Orca did not tell the money of the new game")
     for problem in problems:
         print("PROBLEM:", problem, file=sys.stderr)
     return 1 if problems else 0

@@ -27,6 +27,7 @@ system_dlls=" advapi32.dll comctl32.dll comdlg32.dll crypt32.dll d3d11.dll d3d12
  ntdll.dll ole32.dll oleaut32.dll rpcrt4.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll
  user32.dll userenv.dll uxtheme.dll version.dll winmm.dll winspool.drv ws2_32.dll wtsapi32.dll
  authz.dll bcrypt.dll cfgmgr32.dll d2d1.dll dnsapi.dll iphlpapi.dll secur32.dll "
+system_dlls=" $(echo $system_dlls) "
 mapfile -t dlls < <(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 [[ ${#dlls[@]} -gt 0 ]] || fail "objdump lists no imported DLL"
 for dll in "${dlls[@]}"; do

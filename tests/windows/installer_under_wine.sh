@@ -62,13 +62,13 @@ game=$!
 window=""
 for _ in $(seq 600); do
     kill -0 "$game" 2>/dev/null || fail "the installed game ended before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^Black Jack$' 2>/dev/null | head -n1 || true)
-    [[ -n $window ]] && break
+    window=$(xdotool search --onlyvisible --name '^Black Jack$' 2>/dev/null | tail -n1 || true)
+    [[ -n $window ]] && xdotool windowactivate --sync "$window" >/dev/null 2>&1 && break
+    window=""
     sleep 0.1
 done
 [[ -n $window ]] || fail "the installed game showed no window"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool key --window "$window" --clearmodifiers ctrl+x
+xdotool key --clearmodifiers ctrl+x
 status=0
 wait "$game" || status=$?
 rm -f "${TMPDIR:-/tmp}/blackjack-installed.$$.log"

@@ -26,28 +26,34 @@ fail() {
     exit 1
 }
 
-# The window of a program: waits until Wine has mapped it.
+# The window of a program, once Wine has mapped it and the window manager
+# has made it the active one (Wine may map a window more than once as it
+# starts: a window found a moment too early is looked for again).
 window_of() {
     local pid=$1 id=""
     for _ in $(seq 600); do
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-        id=$(xdotool search --onlyvisible --name '^Black Jack$' 2>/dev/null | head -n1 || true)
-        [[ -n $id ]] && break
+        id=$(xdotool search --onlyvisible --name '^Black Jack$' 2>/dev/null | tail -n1 || true)
+        if [[ -n $id ]] && xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
+            echo "$id"
+            return 0
+        fi
         sleep 0.1
     done
-    [[ -n $id ]] || fail "no window named \"Black Jack\" appeared within 60 s"
-    echo "$id"
+    fail "no window named \"Black Jack\" appeared within 60 s"
 }
 
+# Sets `status` to the exit code of a program that should be ending (in this
+# shell, whose child it is).
 wait_for_exit() {
-    local pid=$1 status=0
+    local pid=$1
     for _ in $(seq 300); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     kill -0 "$pid" 2>/dev/null && fail "the program did not end within 30 s of Ctrl+X"
+    status=0
     wait "$pid" || status=$?
-    echo "$status"
 }
 
 # --- 1. The game itself.
@@ -57,16 +63,16 @@ window=$(window_of "$game_pid")
 geometry=$(xwininfo -id "$window")
 width=$(sed -n 's/^ *Width: //p' <<<"$geometry")
 height=$(sed -n 's/^ *Height: //p' <<<"$geometry")
-echo "blackjack.exe: window $window, client area ${width}x${height}"
-[[ "${width}x${height}" == 679x400 ]] || fail "the client area is ${width}x${height}, not 679x400"
+echo "blackjack.exe: window $window, client area ${width}x${height} (the menu bar and the table)"
+[[ $width == 679 ]] || fail "the client area is $width pixels wide, not 679"
+game_size=${width}x${height}
 if [[ -n ${BLACKJACK_SCREENSHOT:-} ]]; then
     # Give the table a moment to paint before the picture is taken.
     for _ in $(seq 20); do sleep 0.1; done
     import -window root "$BLACKJACK_SCREENSHOT"
 fi
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool key --window "$window" --clearmodifiers ctrl+x
-status=$(wait_for_exit "$game_pid")
+xdotool key --clearmodifiers ctrl+x
+wait_for_exit "$game_pid"
 [[ $status -eq 0 ]] || fail "blackjack.exe ended with exit code $status after Ctrl+X"
 if [[ -s $work/game.out || -s $work/game.err ]]; then
     cat "$work/game.out" "$work/game.err" >&2
@@ -87,6 +93,15 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -s $layout ]] || fail "the scripted table wrote no layout"
+# The table under the menu bar is 679×400 at 96 DPI, and fills the rest of
+# the client area, the same as the game's.
+read -r _ x y w h < <(grep "^table " "$layout") || fail "no table in the layout"
+[[ ${w}x${h} == 679x400 ]] || fail "the table is ${w}x${h}, not 679x400"
+geometry=$(xwininfo -id "$window")
+size=$(sed -n 's/^ *Width: //p' <<<"$geometry")x$(sed -n 's/^ *Height: //p' <<<"$geometry")
+[[ $size == "${w}x$((y + h))" ]] || fail "the client area is $size, not the table's ${w}x$((y + h))"
+[[ $size == "$game_size" ]] || fail "the scripted table's window is $size, the game's $game_size"
+echo "the table: 679x400 under a menu bar of $y pixels"
 
 # Waits until the table's record has a line matching the pattern.
 wait_for() {
@@ -101,13 +116,15 @@ wait_for() {
 click() {
     local x y w h
     read -r _ x y w h < <(grep "^$1 " "$layout") || fail "no element $1 in the layout"
+    # Wine may give the window a new X window as it goes: look it up afresh.
+    window=$(xdotool search --onlyvisible --name '^Black Jack$' | tail -n1)
     xdotool mousemove --window "$window" $((x + w / 2)) $((y + h / 2)) click 1
 }
 key() {
-    xdotool key --window "$window" --clearmodifiers "$@"
+    # Real key presses (XTest) to the active window, the table.
+    xdotool key --clearmodifiers "$@"
 }
 
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 # The hand by clicks.
 wait_for '^money=300$'
 click imgCoin5
@@ -137,7 +154,7 @@ key Return
 wait_for '^outcome=Perdiste'
 wait_for '^enabled=cmdContinue$'
 key ctrl+x
-status=$(wait_for_exit "$table_pid")
+wait_for_exit "$table_pid"
 [[ $status -eq 0 ]] || fail "the scripted table ended with exit code $status"
 cat "$record"
 

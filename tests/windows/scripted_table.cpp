@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
 
     QStringList layout;
     for (const char *name : {"imgCoin1", "imgCoin2", "imgCoin3", "imgCoin4", "imgCoin5", "cmd2",
-                             "cmdHit", "cmdStand", "cmdContinue", "txtMoney", "txtBet"}) {
+                             "cmdHit", "cmdStand", "cmdContinue", "txtMoney", "txtBet", "table"}) {
         const auto *element = table->findChild<QWidget *>(QLatin1String(name));
         if (!element)
             return 3;

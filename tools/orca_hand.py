@@ -30,7 +30,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "atspi"))
 from desktop_client import Atspi, find_game, key, wait_for, walk  # noqa: E402
-from play_by_keys import Events, Table, player_total, press, showing, tab_to  # noqa: E402
+from play_by_keys import (Events, Table, hand_total, player_total, press, showing,  # noqa: E402
+                          tab_to)
 
 OWNERS = ("Carta del dealer: ", "Tu carta: ")
 OUTCOMES = ("Perdiste, tienes ", "Ganaste, tienes ", "Empate, tienes ", "Nadie ganó, tienes ",
@@ -201,21 +202,6 @@ def amount(frame, name):
 
 def cards_in_hand(frame):
     return [name for _, name in face_up(frame)[0] if name.startswith("Tu carta: ")]
-
-
-def hand_total(cards):
-    """The player's total by the table's rules, from the card names in the
-    order they were dealt: an Ace counts 11 only as the first card."""
-    total = 0
-    for position, card in enumerate(cards):
-        rank = card.split(": ", 1)[-1].split(" ")[0]
-        if rank == "As":
-            total += 11 if position == 0 else 1
-        elif rank in ("Jota", "Reina", "Rey"):
-            total += 10
-        else:
-            total += int(rank)
-    return total
 
 
 def play_many(app, hands, facts):

@@ -303,21 +303,28 @@ def hole_card_kept(events, mark_deal, hole, texts_during_turn):
         check(card not in text, f"hole card '{card}' readable before the stand: '{text}'")
 
 
-def player_total(table):
-    """The player's total by the table's rules: an Ace counts 11 only as the
-    first card, 10 and the court cards count 10."""
-    cards = sorted((n.get_extents(Atspi.CoordType.SCREEN).x, n.get_name()[len(PLAYER):])
-                   for n in table.cards() if showing(n) and n.get_name().startswith(PLAYER))
+def hand_total(cards):
+    """A hand's total by the table's rules, from its card names ("As de
+    picas", or with their owner, "Tu carta: As de picas") in the order they
+    were dealt: an Ace counts 11 only as the first card, 10 and the court
+    cards count 10."""
     total = 0
-    for position, (_, card) in enumerate(cards):
-        rank = card.split(" de ")[0]
+    for position, card in enumerate(cards):
+        rank = card.split(": ", 1)[-1].split(" de ")[0]
         if rank == "As":
             total += 11 if position == 0 else 1
         elif rank in ("Jota", "Reina", "Rey"):
             total += 10
         else:
             total += int(rank)
-    return total, len(cards)
+    return total
+
+
+def player_total(table):
+    """The player's total and the number of cards the player holds."""
+    cards = sorted((n.get_extents(Atspi.CoordType.SCREEN).x, n.get_name()[len(PLAYER):])
+                   for n in table.cards() if showing(n) and n.get_name().startswith(PLAYER))
+    return hand_total([card for _, card in cards]), len(cards)
 
 
 def draw_card(table, events, when):

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace {
@@ -85,7 +86,33 @@ frmZarn::frmZarn(std::function<double()> random, QWidget *parent)
     // The table never lays anything out again, so its layout asks the window
     // system for no minimum size.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    fitClientArea();
+}
+
+// The client area is the menu bar and a table of exactly 679×400. The menu
+// bar's height is known for sure only once the style has polished it and the
+// layout has placed it (Windows lays it out a pixel taller than its size
+// hint), so the window is sized, laid out, and sized again by what the table
+// really got.
+void frmZarn::fitClientArea()
+{
+    ensurePolished();
+    menuBar()->ensurePolished();
     resize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
+    layout()->activate();
+    const int missing = clientSize.height() - centralWidget()->height();
+    if (missing != 0)
+        resize(clientSize.width(), height() + missing);
+}
+
+void frmZarn::showEvent(QShowEvent *event)
+{
+    // Shown for the first time: fonts and style are final now.
+    if (!m_fittedOnShow) {
+        m_fittedOnShow = true;
+        fitClientArea();
+    }
+    QMainWindow::showEvent(event);
 }
 
 frmZarn::~frmZarn() = default;

@@ -56,7 +56,12 @@ public:
 
     void CheckBankroll();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void fitClientArea();
+
     // Handlers of the table's elements.
     void chipClick(int chip);
     void cmd2Click();
@@ -96,6 +101,7 @@ private:
     RandomSource m_random;
 
     bool m_shownBefore = false;
+    bool m_fittedOnShow = false;
 
     // Elements. Arrays are used from index 1, as on the table.
     std::array<CardPlace *, 11> m_places{};       // Dealer(0..10)

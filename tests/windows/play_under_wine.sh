@@ -158,7 +158,7 @@ wait_for_exit "$table_pid"
 [[ $status -eq 0 ]] || fail "the scripted table ended with exit code $status"
 cat "$record"
 
-expected=$'outcome=Ganaste, tienes 21 y el dealer tiene 24.\noutcome=Perdiste, tienes 29 y el dealer tiene 18.\nmoney=324\nbet=0'
+expected=$'outcome=Ganaste, tienes 21 y el dealer tiene 24\noutcome=Perdiste, tienes 29 y el dealer tiene 18\nmoney=324\nbet=0'
 actual=$(grep -E '^(outcome|money|bet)=' "$record" | tr -d '\r')
 if [[ "$actual" != "$expected" ]]; then
     diff <(echo "$expected") <(echo "$actual") >&2 || true

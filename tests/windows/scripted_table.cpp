@@ -42,7 +42,8 @@ bool writeLines(const QString &path, const QStringList &lines)
 {
     // Whole or not at all: the player reads it while the table writes it.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    // Plain \n line ends on Windows too, for the shell that reads it.
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);

@@ -138,6 +138,23 @@ private slots:
         QCOMPARE(t.element("Image1")->size(), QSize(681, 401));
     }
 
+    // The menu bar's height is final only when the window is shown (Windows
+    // gives it the system's menu font then): the table under it stays whole.
+    void keepsTheTableWholeUnderATallerMenuBar()
+    {
+        auto *table = new frmZarn;
+        const int usual = table->menuBar()->sizeHint().height();
+        QFont large = table->menuBar()->font();
+        large.setPixelSize(3 * QFontInfo(large).pixelSize());
+        table->menuBar()->setFont(large);
+        table->Load();
+        QVERIFY(table->menuBar()->height() > usual);
+        QCOMPARE(table->centralWidget()->size(), QSize(679, 400));
+        QCOMPARE(table->centralWidget()->y(), table->menuBar()->height());
+        table->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // With the fonts this machine really has, every caption fits its box,
     // the longest outcome sentences and large amounts included.
     void captionsFitTheirBoxes_data()

@@ -6,7 +6,8 @@
 #   play_under_wine.sh <blackjack.exe> <blackjack_scripted_table.exe> <work-folder>
 #
 # 1. blackjack.exe starts, shows "Black Jack" with a client area of 679×400
-#    at 96 DPI, ends on Ctrl+X with exit code 0, and prints nothing.
+#    at 96 DPI and a title bar without maximise, ends on Ctrl+X with exit
+#    code 0, and prints nothing.
 # 2. The real table with two chosen hands is played from outside with real
 #    X events: the first hand by mouse clicks (a bet of 20 + 5, Repartir,
 #    Pedir, Parar: the player wins with 21 against 24), the second by keys
@@ -66,6 +67,18 @@ height=$(sed -n 's/^ *Height: //p' <<<"$geometry")
 echo "blackjack.exe: window $window, client area ${width}x${height} (the menu bar and the table)"
 [[ $width == 679 ]] || fail "the client area is $width pixels wide, not 679"
 game_size=${width}x${height}
+# The title bar's buttons, as the Windows window styles give them to the
+# window manager through Wine (Motif hints: flags, functions, decorations):
+# a system menu, minimise and close, but no maximise.
+read -r _ functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g') ||
+    fail "the window has no Motif hints"
+(( functions & 0x08 )) || fail "no minimise function in the title bar ($functions)"
+(( functions & 0x20 )) || fail "no close function in the title bar ($functions)"
+(( functions & 0x10 )) && fail "a maximise function in the title bar ($functions)"
+(( decorations & 0x10 )) || fail "no system menu in the title bar ($decorations)"
+(( decorations & 0x20 )) || fail "no minimise button in the title bar ($decorations)"
+(( decorations & 0x40 )) && fail "a maximise button in the title bar ($decorations)"
+echo "blackjack.exe: title bar with system menu, minimise and close, no maximise"
 if [[ -n ${BLACKJACK_SCREENSHOT:-} ]]; then
     # Give the table a moment to paint before the picture is taken.
     for _ in $(seq 20); do sleep 0.1; done

@@ -36,7 +36,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-for tool in Xvfb openbox xdotool xwininfo wine; do
+for tool in Xvfb openbox xdotool xwininfo xprop wine; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool is missing: run scripts/install-deps.sh --windows" >&2
         exit 1

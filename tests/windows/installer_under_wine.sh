@@ -12,12 +12,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine_run=$here/../../tools/wine_run.sh
 setup=$(realpath "$1")
 version=$2
-[[ -f $setup ]] || { echo "FAIL: no installer at $setup (build the target blackjack_windows_dist)" >&2; exit 1; }
+# shellcheck source=wine_window.sh
+source "$here/wine_window.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+[[ -f $setup ]] || fail "no installer at $setup (build the target blackjack_windows_dist)"
 
 # The prefix tools/wine_run.sh uses; running anything through it makes it.
 "$wine_run" cmd /c exit 0
@@ -27,9 +25,22 @@ folder="$prefix/drive_c/Program Files/Black Jack"
 shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Black Jack.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\BlackJack'
 
+# A value of the game's uninstall key. "wine reg" now and then answers
+# nothing while a Wine server ends and the next starts: it is asked again.
 query() {
-    wine reg query "$key" /v "$1" /reg:64 2>/dev/null | tr -d '\r' |
-        sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+    local answer=""
+    for _ in 1 2 3 4 5; do
+        answer=$(wine reg query "$key" /v "$1" /reg:64 2>/dev/null | tr -d '\r' |
+            sed -n "s/^ *$1 *REG_[A-Z_]* *//p") || true
+        [[ -n $answer ]] && break
+        sleep 1
+    done
+    echo "$answer"
+}
+
+# Whether the key is in the registry as Wine saved it when its server ended.
+saved_key() {
+    grep -qF '[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BlackJack]' "$prefix/system.reg"
 }
 
 # A game left from an earlier run would make the checks below meaningless.
@@ -47,30 +58,25 @@ done
 [[ -f $shortcut ]] || fail "the installer made no Start-menu shortcut"
 echo "Installed into C:\\Program Files\\Black Jack, with a Start-menu shortcut."
 
-[[ $(query DisplayName) == "Black Jack" ]] || fail "DisplayName is '$(query DisplayName)'"
-[[ $(query DisplayVersion) == "$version" ]] || fail "DisplayVersion is '$(query DisplayVersion)'"
-[[ -n $(query Publisher) ]] || fail "no Publisher"
-[[ $(query DisplayIcon) == *'\blackjack.exe,0' ]] || fail "DisplayIcon is '$(query DisplayIcon)'"
-[[ $(query UninstallString) == *'\uninstall.exe"' ]] || fail "UninstallString is '$(query UninstallString)'"
-size=$(query EstimatedSize)
+saved_key || fail "no entry for the game in Apps & features"
+declare -A entry
+for name in DisplayName DisplayVersion Publisher DisplayIcon UninstallString EstimatedSize; do
+    entry[$name]=$(query "$name")
+done
+[[ ${entry[DisplayName]} == "Black Jack" ]] || fail "DisplayName is '${entry[DisplayName]}'"
+[[ ${entry[DisplayVersion]} == "$version" ]] || fail "DisplayVersion is '${entry[DisplayVersion]}'"
+[[ -n ${entry[Publisher]} ]] || fail "no Publisher"
+[[ ${entry[DisplayIcon]} == *'\blackjack.exe,0' ]] || fail "DisplayIcon is '${entry[DisplayIcon]}'"
+[[ ${entry[UninstallString]} == *'\uninstall.exe"' ]] || fail "UninstallString is '${entry[UninstallString]}'"
+size=${entry[EstimatedSize]}
 [[ $size =~ ^0x[0-9a-f]+$ && $((size)) -gt 0 ]] || fail "EstimatedSize is '$size'"
-echo "Apps & features: $(query DisplayName) $(query DisplayVersion) by $(query Publisher), $((size)) KB"
+echo "Apps & features: ${entry[DisplayName]} ${entry[DisplayVersion]} by ${entry[Publisher]}, $((size)) KB"
 
 # The installed game starts and ends as a player ends it.
 "$wine_run" "$folder/blackjack.exe" >"${TMPDIR:-/tmp}/blackjack-installed.$$.log" 2>&1 &
 game=$!
-window=""
-for _ in $(seq 600); do
-    kill -0 "$game" 2>/dev/null || fail "the installed game ended before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^Black Jack$' 2>/dev/null | tail -n1 || true)
-    [[ -n $window ]] && xdotool windowactivate --sync "$window" >/dev/null 2>&1 && break
-    window=""
-    sleep 0.1
-done
-[[ -n $window ]] || fail "the installed game showed no window"
-xdotool key --clearmodifiers ctrl+x
-status=0
-wait "$game" || status=$?
+window_of "$game" >/dev/null
+end_by_ctrl_x "$game"
 rm -f "${TMPDIR:-/tmp}/blackjack-installed.$$.log"
 [[ $status -eq 0 ]] || fail "the installed game ended with exit code $status"
 echo "The installed game started and ended on Ctrl+X."
@@ -80,7 +86,7 @@ echo "The installed game started and ended on Ctrl+X."
 wineserver -w
 [[ ! -e $folder ]] || fail "the uninstaller left $(ls -A "$folder" | tr '\n' ' ')in Program Files"
 [[ ! -e $shortcut ]] || fail "the uninstaller left the Start-menu shortcut"
-if wine reg query "$key" /reg:64 >/dev/null 2>&1; then
+if saved_key || wine reg query "$key" /reg:64 >/dev/null 2>&1; then
     fail "the uninstaller left the entry in Apps & features"
 fi
 echo "Uninstalled: nothing left behind."

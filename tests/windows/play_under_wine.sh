@@ -22,40 +22,8 @@ scripted=$(realpath "$2")
 work=$(realpath -m "$3")
 mkdir -p "$work"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# The window of a program, once Wine has mapped it and the window manager
-# has made it the active one (Wine may map a window more than once as it
-# starts: a window found a moment too early is looked for again).
-window_of() {
-    local pid=$1 id=""
-    for _ in $(seq 600); do
-        kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-        id=$(xdotool search --onlyvisible --name '^Black Jack$' 2>/dev/null | tail -n1 || true)
-        if [[ -n $id ]] && xdotool windowactivate --sync "$id" >/dev/null 2>&1; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "no window named \"Black Jack\" appeared within 60 s"
-}
-
-# Sets `status` to the exit code of a program that should be ending (in this
-# shell, whose child it is).
-wait_for_exit() {
-    local pid=$1
-    for _ in $(seq 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the program did not end within 30 s of Ctrl+X"
-    status=0
-    wait "$pid" || status=$?
-}
+# shellcheck source=wine_window.sh
+source "$here/wine_window.sh"
 
 # --- 1. The game itself.
 "$wine_run" "$game" >"$work/game.out" 2>"$work/game.err" &
@@ -84,8 +52,7 @@ if [[ -n ${BLACKJACK_SCREENSHOT:-} ]]; then
     for _ in $(seq 20); do sleep 0.1; done
     import -window root "$BLACKJACK_SCREENSHOT"
 fi
-xdotool key --clearmodifiers ctrl+x
-wait_for_exit "$game_pid"
+end_by_ctrl_x "$game_pid"
 [[ $status -eq 0 ]] || fail "blackjack.exe ended with exit code $status after Ctrl+X"
 if [[ -s $work/game.out || -s $work/game.err ]]; then
     cat "$work/game.out" "$work/game.err" >&2
@@ -166,8 +133,7 @@ wait_for '^focus=cmdHit$'
 key Return
 wait_for '^outcome=Perdiste'
 wait_for '^enabled=cmdContinue$'
-key ctrl+x
-wait_for_exit "$table_pid"
+end_by_ctrl_x "$table_pid"
 [[ $status -eq 0 ]] || fail "the scripted table ended with exit code $status"
 cat "$record"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A table whose hands are chosen in advance, for the screenshot tool and the
-// Windows play test: the shuffle's uniform source gives the chosen cards of
-// each hand first, then the rest of the deck in order, each drawn from the
-// middle of its slot so that none is drawn twice and every shuffle takes
-// exactly 52 draws.
+// A table whose hands are chosen in advance, for the screenshot tool, the
+// winner table and the Windows play test: the shuffle's uniform source gives
+// the chosen cards of each hand first, then the rest of the deck in order,
+// each drawn from the middle of its slot so that none is drawn twice and
+// every shuffle takes exactly 52 draws.
 
 #include <algorithm>
 #include <cstddef>

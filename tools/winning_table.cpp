@@ -8,43 +8,22 @@
 // "Continuar" the table's bankroll check opens "Felicitaciones!!!".
 
 #include "table/table_window.hpp"
+#include "tools/scripted_deck.hpp"
 
 #include <QApplication>
 #include <QLineEdit>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
-// Deck index of rank 1 (Ace) to 13 (King) in suit 0 clubs, 1 diamonds,
-// 2 hearts, 3 spades.
-constexpr int card(int rank, int suit)
-{
-    return suit * 13 + rank;
-}
+using scripted::card;
 
 // Places 1 to 5 are the dealer's (place 1 face down), 6 to 10 the player's:
 // the dealer holds the 10 of spades and the 6 of hearts and draws the 8 of
 // clubs; the player holds the 10 of diamonds and the King of clubs.
 const std::vector<int> hand{card(10, 3), card(6, 2),  card(8, 0), card(2, 1), card(3, 3),
                             card(10, 1), card(13, 0), card(4, 2), card(5, 0), card(7, 2)};
-
-// The shuffle's uniform source: the chosen cards first, then the rest of the
-// deck in order, each drawn from the middle of its slot so none is drawn twice.
-std::function<double()> stackedDeck()
-{
-    std::vector<int> order = hand;
-    for (int k = 1; k <= 52; ++k) {
-        if (std::find(hand.begin(), hand.end(), k) == hand.end())
-            order.push_back(k);
-    }
-    return [order, next = std::size_t(0)]() mutable {
-        const int k = order[next];
-        next = (next + 1) % order.size();
-        return (k - 0.5) / 52.0;
-    };
-}
 
 } // namespace
 
@@ -53,7 +32,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Black Jack"));
 
-    auto *table = new frmZarn(stackedDeck());
+    auto *table = new frmZarn(scripted::deck({hand}));
     table->Load();
     // Before the first bankroll check, which finds nothing to say at 4990.
     auto *money = table->findChild<QLineEdit *>(QStringLiteral("txtMoney"));

@@ -19,23 +19,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/take.sh" <<'TAKE'
 set -euo pipefail
-wine_run=$1 program=$2 output=$3 work=$4
-"$wine_run" "$program" >"$work/id" 2>"$work/log" &
+root=$1 program=$2 output=$3 work=$4
+source "$root/tests/windows/wine_window.sh"
+"$root/tools/wine_run.sh" "$program" >"$work/id" 2>"$work/log" &
 pid=$!
 for _ in $(seq 600); do
     [[ -s $work/id ]] && break
     kill -0 "$pid" 2>/dev/null || { cat "$work/log" >&2; exit 1; }
     sleep 0.1
 done
-[[ -s $work/id ]] || { echo "the table never settled" >&2; exit 1; }
-window=$(xdotool search --onlyvisible --name '^Black Jack$' | head -n1)
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+[[ -s $work/id ]] || fail "the table never settled"
+window_of "$pid" >/dev/null
 import -window root "$output"
-xdotool key --window "$window" ctrl+x
+end_by_ctrl_x "$pid"
 TAKE
 mkdir -p "$(dirname "$output")"
 bash "$root/tests/windows/wine_desktop.sh" "$work/desktop" \
-    bash "$work/take.sh" "$root/tools/wine_run.sh" "$program" "$output" "$work"
+    bash "$work/take.sh" "$root" "$program" "$output" "$work"
 if [[ -s $work/log ]]; then
     echo "the table printed:" >&2
     cat "$work/log" >&2

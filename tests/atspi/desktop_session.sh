@@ -20,10 +20,9 @@ set -euo pipefail
 
 # A process group of its own, so that the end of the session can stop every
 # process it started, whatever they started in turn.
-if [[ ${BLACKJACK_SESSION_LEADER:-} != $$ ]]; then
-    export BLACKJACK_SESSION_LEADER=
-    exec setsid --wait bash -c 'export BLACKJACK_SESSION_LEADER=$$; exec bash "$0" "$@"' "$0" "$@"
-fi
+# shellcheck source=../support/process_group.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/process_group.sh"
+lead_own_process_group "$0" "$@"
 
 game=$(realpath "$1")
 work=$(realpath "$2")
@@ -33,19 +32,8 @@ mkdir -p "$work"
 cleanup() {
     local status=$?
     trap - EXIT
-    # Everything in this process group; this shell ignores the signal.
-    trap '' INT TERM
-    kill -TERM -- -$$ 2>/dev/null || true
-    # A screen reader may not stop when asked; nothing outlives the session.
-    local others
-    for _ in $(seq 30); do
-        others=$(pgrep -g $$ | grep -vx $$ || true)
-        [[ -z $others ]] && break
-        sleep 0.1
-    done
-    [[ -z $others ]] || kill -KILL $others 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$runtime"
+    stop_process_group
+    rm -rf "${runtime:-}"
     exit "$status"
 }
 trap cleanup EXIT

@@ -10,9 +10,9 @@
 set -euo pipefail
 
 # A process group of its own, so that the end takes all of it, Wine included.
-if [[ ${BLACKJACK_WINE_DESKTOP_LEADER:-} != $$ ]]; then
-    exec setsid --wait bash -c 'export BLACKJACK_WINE_DESKTOP_LEADER=$$; exec bash "$0" "$@"' "$0" "$@"
-fi
+# shellcheck source=../support/process_group.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/process_group.sh"
+lead_own_process_group "$0" "$@"
 
 work=$(realpath -m "$1")
 shift
@@ -21,16 +21,7 @@ mkdir -p "$work"
 cleanup() {
     local status=$?
     trap - EXIT
-    trap '' INT TERM
-    kill -TERM -- -$$ 2>/dev/null || true
-    local others
-    for _ in $(seq 30); do
-        others=$(pgrep -g $$ | grep -vx $$ || true)
-        [[ -z $others ]] && break
-        sleep 0.1
-    done
-    [[ -z $others ]] || kill -KILL $others 2>/dev/null || true
-    wait 2>/dev/null || true
+    stop_process_group
     exit "$status"
 }
 trap cleanup EXIT

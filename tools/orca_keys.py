@@ -24,7 +24,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "atspi"))
-from desktop_client import Atspi, GLib, find_game, pump, wait_for, walk  # noqa: E402
+from desktop_client import Atspi, event_source, find_game, pump, wait_for, walk  # noqa: E402
 
 ROLE = Atspi.Role
 KEYSYMS = {"F10": 0xFFC7, "Escape": 0xFF1B, "Right": 0xFF53, "Down": 0xFF54, "Return": 0xFF0D,
@@ -59,12 +59,7 @@ class Focus:
         self.listener.register("window")
 
     def _on_event(self, event):
-        try:
-            source = event.source
-            name = source.get_name() if source else ""
-            role = source.get_role() if source else None
-        except GLib.Error:
-            name, role = "", None
+        name, role = event_source(event)
         self.events.append((event.type, event.detail1, name, role))
 
     def mark(self):

@@ -2,6 +2,7 @@
 """What the clients of the accessibility bus share: waiting for events, key
 presses sent as a keyboard would, walking the tree, finding the game."""
 
+import os
 import time
 import warnings
 
@@ -77,3 +78,20 @@ def find_game(pid, timeout=20.0):
         return None
 
     return wait_for(game, timeout)
+
+
+def event_source(event):
+    """The name and role of an event's element; empty and None for an element
+    already gone from the bus (as a closed window's are)."""
+    try:
+        source = event.source
+        return (source.get_name(), source.get_role()) if source else ("", None)
+    except GLib.Error:
+        return "", None
+
+
+def game_output():
+    """What the game has printed so far (BLACKJACK_GAME_LOG, from the desktop
+    session): Qt prints its accessibility warnings there."""
+    with open(os.environ["BLACKJACK_GAME_LOG"], encoding="utf-8", errors="replace") as output:
+        return output.read().strip()

@@ -24,7 +24,7 @@ failed (each failure is printed), 2 when the program could not be reached.
 import os
 import sys
 
-from desktop_client import Atspi, GLib, find_game, key, pump, tap_alt, wait_for, walk
+from desktop_client import Atspi, GLib, find_game, game_output, key, pump, tap_alt, wait_for, walk
 
 ROLE = Atspi.Role
 STATE = Atspi.StateType
@@ -275,8 +275,7 @@ def main():
     else:
         check_menu_keys(app, focus)
         check_side_windows(app, focus)
-    with open(os.environ["BLACKJACK_GAME_LOG"], encoding="utf-8", errors="replace") as output:
-        printed = output.read().strip()
+    printed = game_output()
     check(not printed, f"the program printed: {printed}")
     if failures:
         print(f"{len(failures)} check(s) failed", file=sys.stderr)

@@ -32,7 +32,8 @@ import os
 import sys
 import time
 
-from desktop_client import Atspi, GLib, find_game, key, pump, wait_for, walk
+from desktop_client import (Atspi, GLib, event_source, find_game, game_output, key, pump,
+                            wait_for, walk)
 
 ROLE = Atspi.Role
 STATE = Atspi.StateType
@@ -74,12 +75,7 @@ class Events:
             self.listener.register(kind)
 
     def _on_event(self, event):
-        try:
-            source = event.source
-            name = source.get_name() if source else ""
-            role = source.get_role() if source else None
-        except GLib.Error:
-            name, role = "", None
+        name, role = event_source(event)
         data = event.any_data if isinstance(event.any_data, str) else ""
         if (role == ROLE.NOTIFICATION and event.type == "object:state-changed:showing"
                 and event.detail1 == 1):
@@ -453,8 +449,7 @@ def main():
     check_text_questions(table, pid)
     # Qt prints its accessibility warnings (an event from an element without
     # the interface it needs, say) on the game's error output.
-    with open(os.environ["BLACKJACK_GAME_LOG"], encoding="utf-8", errors="replace") as output:
-        printed = output.read().strip()
+    printed = game_output()
     check(not printed, f"the game printed while it was played: {printed}")
     if failures:
         print(f"{len(failures)} check(s) failed", file=sys.stderr)

@@ -75,6 +75,7 @@ class Events:
             self.listener.register(kind)
 
     def _on_event(self, event):
+        source = event.source
         name, role = event_source(event)
         data = event.any_data if isinstance(event.any_data, str) else ""
         if (role == ROLE.NOTIFICATION and event.type == "object:state-changed:showing"

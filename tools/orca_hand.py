@@ -29,7 +29,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "atspi"))
-from desktop_client import Atspi, find_game, key, wait_for, walk  # noqa: E402
+from desktop_client import Atspi, find_game, key, pump, wait_for, walk  # noqa: E402
 from play_by_keys import (Events, Table, hand_total, player_total, press, showing,  # noqa: E402
                           tab_to)
 

@@ -26,31 +26,9 @@ fi
 game=${1:-$default}
 work=${2:-$(mktemp -d)}
 [[ -x $game ]] || { echo "no game at $game: build it first" >&2; exit 2; }
-command -v orca >/dev/null || { echo "orca is missing: run scripts/install-deps.sh --tests" >&2; exit 2; }
 mkdir -p "$work"
 work=$(realpath "$work")
 
-# Orca must be listening before the game starts, as on a player's desktop:
-# the game turns its accessibility on because a screen reader asks for it.
-BLACKJACK_START_GAME=later BLACKJACK_ACCESSIBILITY=auto \
-    ORCA_LOG="$work/orca.log" \
-    "$root/tests/atspi/desktop_session.sh" "$game" "$work" bash -c '
-        set -euo pipefail
-        # Speech goes to a dispatcher with no voice at all.
-        mkdir -p "$HOME/.config/speech-dispatcher"
-        printf "%s\n" "AddModule \"dummy\" \"sd_dummy\" \"\"" "DefaultModule dummy" \
-            "AudioOutputMethod \"libao\"" >"$HOME/.config/speech-dispatcher/speechd.conf"
-        rm -f "$ORCA_LOG"
-        /usr/bin/python3 "'"$root"'/tools/orca_with_line_log.py" "$ORCA_LOG" \
-            --user-prefs "$HOME/orca" >"$work/orca.out" 2>&1 &
-        # Orca turns the desktop'"'"'s accessibility on as it comes up.
-        for _ in $(seq 200); do
-            dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-                org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled \
-                2>/dev/null | grep -q "boolean true" && break
-            sleep 0.1
-        done
-        $BLACKJACK_START
-        /usr/bin/python3 "'"$root"'/tools/orca_keys.py" play "$work/facts.json"
-    '
+"$root/tools/orca_session.sh" "$game" "$work" \
+    /usr/bin/python3 "$root/tools/orca_keys.py" play "$work/facts.json"
 /usr/bin/python3 "$root/tools/orca_keys.py" check "$work/facts.json"

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -142,7 +144,14 @@ private slots:
     // gives it the system's menu font then): the table under it stays whole.
     void keepsTheTableWholeUnderATallerMenuBar()
     {
-        auto *table = new frmZarn;
+        QPointer<frmZarn> table = new frmZarn;
+        // Closed also when a check fails, so that no window is left open for
+        // the tests after this one.
+        const auto closeTable = qScopeGuard([&table] {
+            if (table)
+                table->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
         const int usual = table->menuBar()->sizeHint().height();
         QFont large = table->menuBar()->font();
         large.setPixelSize(3 * QFontInfo(large).pixelSize());
@@ -151,8 +160,6 @@ private slots:
         QVERIFY(table->menuBar()->height() > usual);
         QCOMPARE(table->centralWidget()->size(), QSize(679, 400));
         QCOMPARE(table->centralWidget()->y(), table->menuBar()->height());
-        table->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // With the fonts this machine really has, every caption fits its box,

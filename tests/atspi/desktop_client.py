@@ -3,6 +3,7 @@
 presses sent as a keyboard would, walking the tree, finding the game."""
 
 import os
+import sys
 import time
 import warnings
 
@@ -90,8 +91,26 @@ def event_source(event):
         return "", None
 
 
-def game_output():
-    """What the game has printed so far (BLACKJACK_GAME_LOG, from the desktop
-    session): Qt prints its accessibility warnings there."""
+failures = []
+
+
+def check(condition, what):
+    """A check of the client's: a failure is told at once and counted."""
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return condition
+
+
+def verdict(passed):
+    """The client's exit status once it is done: the game must have printed
+    nothing (Qt prints its accessibility warnings on the game's output, in
+    BLACKJACK_GAME_LOG from the desktop session), and every check passed."""
     with open(os.environ["BLACKJACK_GAME_LOG"], encoding="utf-8", errors="replace") as output:
-        return output.read().strip()
+        printed = output.read().strip()
+    check(not printed, f"the game printed while it ran: {printed}")
+    if failures:
+        print(f"{len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    print(passed)
+    return 0

@@ -24,22 +24,12 @@ failed (each failure is printed), 2 when the program could not be reached.
 import os
 import sys
 
-from desktop_client import Atspi, GLib, find_game, game_output, key, pump, tap_alt, wait_for, walk
+from desktop_client import Atspi, GLib, check, find_game, key, pump, tap_alt, verdict, wait_for, walk
 
 ROLE = Atspi.Role
 STATE = Atspi.StateType
 TRIES = 8
 RULES_START = "Primero se hace una apuesta y luego se presiona el bóton \"Repartir\""
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, flush=True)
-    return condition
-
 
 class Focus:
     """Every element the program says took the focus, as a reader hears it."""
@@ -275,13 +265,7 @@ def main():
     else:
         check_menu_keys(app, focus)
         check_side_windows(app, focus)
-    printed = game_output()
-    check(not printed, f"the program printed: {printed}")
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print(f"{mode}: every check passed")
-    return 0
+    return verdict(f"{mode}: every check passed")
 
 
 def focus_now(app):

@@ -32,7 +32,7 @@ import os
 import sys
 import time
 
-from desktop_client import (Atspi, GLib, event_source, find_game, game_output, key, pump,
+from desktop_client import (Atspi, GLib, check, event_source, find_game, key, pump, verdict,
                             wait_for, walk)
 
 ROLE = Atspi.Role
@@ -44,16 +44,6 @@ BOUNDARIES = [getattr(Atspi.TextBoundaryType, name) for name in
 DEALER = "Carta del dealer: "
 PLAYER = "Tu carta: "
 HANDS = 3
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, flush=True)
-    return condition
-
 
 def states(node):
     return node.get_state_set()
@@ -448,15 +438,7 @@ def main():
     for number in range(1, HANDS + 1):
         play_hand(number, table, events, pid)
     check_text_questions(table, pid)
-    # Qt prints its accessibility warnings (an event from an element without
-    # the interface it needs, say) on the game's error output.
-    printed = game_output()
-    check(not printed, f"the game printed while it was played: {printed}")
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print(f"{HANDS} hands played by keys; every check passed")
-    return 0
+    return verdict(f"{HANDS} hands played by keys; every check passed")
 
 
 if __name__ == "__main__":

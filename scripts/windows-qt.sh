@@ -42,9 +42,15 @@ options=(
     -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
     -no-feature-jpeg -no-feature-gif
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
+    -feature-relocatable
 )
+# The same Qt from whatever folder it is built in, so that the game linked
+# against it is the same to the byte on every machine: a relocatable Qt keeps
+# no install prefix, and the folder it is compiled in is written as "qt"
+# wherever the compiler would record it (file names in assertions).
+prefix_map='-ffile-prefix-map=@work@=qt'
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo none)
-hash=$( { printf '%s\n' "${options[@]}"; cat "$toolchain"; echo "$compiler"; } | sha256sum | cut -c1-12)
+hash=$( { printf '%s\n' "${options[@]}" "$prefix_map"; cat "$toolchain"; echo "$compiler"; } | sha256sum | cut -c1-12)
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/blackjack"
 prefix="$cache/qt-$qt_version-windows-$hash"
@@ -99,6 +105,7 @@ mkdir -p "$work/build"
 cd "$work/build"
 "$work/src/configure" -prefix "$prefix" "${options[@]}" -- \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_C_FLAGS="${prefix_map//@work@/$work}" -DCMAKE_CXX_FLAGS="${prefix_map//@work@/$work}" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -G Ninja >"$work/configure.log" 2>&1 || {
     tail -40 "$work/configure.log" >&2

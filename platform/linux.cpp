@@ -81,6 +81,16 @@ void tellVisibleChanged(QAccessibleInterface *iface, bool visible)
     bus.send(signal);
 }
 
+QAccessible::Role textLineRole()
+{
+    return QAccessible::Paragraph;
+}
+
+// Readers here take the news from the table's notification elements and a
+// window's opening from its activation.
+void tellNews(QWidget *, const QString &) {}
+void tellWindowOpened(QWidget *) {}
+
 bool hasDisplay(int argc, char *argv[])
 {
     const auto set = [](const char *name) {

@@ -14,6 +14,16 @@ QStringList fontFamilies(const QString &family)
 
 void tellVisibleChanged(QAccessibleInterface *, bool) {}
 
+QAccessible::Role textLineRole()
+{
+    return QAccessible::Paragraph;
+}
+
+// Readers here take the news from the table's notification elements and a
+// window's opening from its activation.
+void tellNews(QWidget *, const QString &) {}
+void tellWindowOpened(QWidget *) {}
+
 // The window system is always there.
 bool hasDisplay(int, char *[])
 {

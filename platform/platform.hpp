@@ -6,9 +6,11 @@
 // windows.cpp, or other.cpp for the rest), and the game asks here instead of
 // testing the system itself.
 
+#include <QAccessible>
 #include <QStringList>
 
 class QAccessibleInterface;
+class QWidget;
 
 namespace platform {
 
@@ -22,6 +24,25 @@ QStringList fontFamilies(const QString &family);
 // becomes visible or invisible. The table tells that part itself where a
 // reader needs it; elsewhere this does nothing.
 void tellVisibleChanged(QAccessibleInterface *iface, bool visible);
+
+// Tells screen readers a piece of news about `window` (the table's news, a
+// side window's content as it opens), which they speak by themselves after
+// what they are saying, without moving the focus. Linux readers take the
+// table's news from its notification elements (table/table_news.hpp) and
+// read a dialog's text as it opens, so there this does nothing; Windows
+// readers (Narrator, NVDA) are told through a UI Automation notification of
+// the window.
+void tellNews(QWidget *window, const QString &text);
+
+// Tells screen readers that `window` has just opened (Windows; Linux readers
+// learn it from the window's activation).
+void tellWindowOpened(QWidget *window);
+
+// The role of a line of text that labels nothing (the About window's version
+// and date): a paragraph where readers know paragraphs, plain text where the
+// bridge to them has no paragraph (Qt 6.4's UI Automation would say
+// "custom").
+QAccessible::Role textLineRole();
 
 // Whether the program can open windows here; Qt aborts where it can't. Qt's
 // own "-platform" and "-display" options count as naming a display.

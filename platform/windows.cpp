@@ -2,11 +2,205 @@
 // The game on Windows.
 #include "platform/platform.hpp"
 
+#include <QAccessible>
 #include <QByteArray>
+#include <QWidget>
+#include <QWindow>
 
 #include <windows.h>
 
+#include <oleauto.h>
+#include <uiautomationcore.h>
+
+namespace {
+
+// UI Automation's notifications, newer than MinGW's headers.
+constexpr int notificationKindOther = 4;
+// Spoken after what the reader is saying, never cutting it off: NVDA drops
+// its speech for the "most recent" kinds, and the focus has just moved.
+constexpr int notificationProcessingImportantAll = 0;
+constexpr EVENTID windowOpenedEvent = 20016;
+
+// The few functions of Windows' UI Automation core the game calls itself,
+// taken from the system folder only (as Qt takes them), so that no file
+// beside the program can stand in for them. Each is null where this Windows
+// lacks it: notifications came with Windows 10 version 1709.
+class AutomationCore
+{
+public:
+    using RaiseNotification = HRESULT(WINAPI *)(IRawElementProviderSimple *, int, int, BSTR, BSTR);
+    using RaiseEvent = HRESULT(WINAPI *)(IRawElementProviderSimple *, EVENTID);
+    using HostProvider = HRESULT(WINAPI *)(HWND, IRawElementProviderSimple **);
+    using ClientsAreListening = BOOL(WINAPI *)();
+
+    RaiseNotification raiseNotification = nullptr;
+    RaiseEvent raiseEvent = nullptr;
+    HostProvider hostProvider = nullptr;
+    ClientsAreListening clientsAreListening = nullptr;
+
+    static const AutomationCore &get()
+    {
+        static const AutomationCore core;
+        return core;
+    }
+
+    // Whether a reader (or any other client) listens, and the window can be told.
+    bool listening() const { return hostProvider && clientsAreListening && clientsAreListening(); }
+
+private:
+    AutomationCore()
+    {
+        const HMODULE core =
+            LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!core)
+            return;
+        resolve(core, "UiaRaiseNotificationEvent", raiseNotification);
+        resolve(core, "UiaRaiseAutomationEvent", raiseEvent);
+        resolve(core, "UiaHostProviderFromHwnd", hostProvider);
+        resolve(core, "UiaClientsAreListening", clientsAreListening);
+    }
+
+    template <typename Function>
+    static void resolve(HMODULE core, const char *name, Function &function)
+    {
+        // Through the plain function type, which converts to any other.
+        function = reinterpret_cast<Function>(
+            reinterpret_cast<void (*)()>(GetProcAddress(core, name)));
+    }
+};
+
+// A top-level window as UI Automation knows it from the window itself (its
+// handle): the news is raised on it, since NVDA drops notifications of
+// elements that have no window handle of their own.
+class WindowElement final : public IRawElementProviderSimple
+{
+public:
+    explicit WindowElement(HWND window) : m_window(window) {}
+    WindowElement(const WindowElement &) = delete;
+    WindowElement &operator=(const WindowElement &) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
+    {
+        if (!object)
+            return E_INVALIDARG;
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IRawElementProviderSimple)) {
+            *object = static_cast<IRawElementProviderSimple *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+
+    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&m_references)); }
+
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = InterlockedDecrement(&m_references);
+        if (left == 0)
+            delete this;
+        return ULONG(left);
+    }
+
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions *options) override
+    {
+        if (!options)
+            return E_INVALIDARG;
+        *options = ProviderOptions(ProviderOptions_ServerSideProvider |
+                                   ProviderOptions_UseComThreading);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown **pattern) override
+    {
+        if (!pattern)
+            return E_INVALIDARG;
+        *pattern = nullptr;
+        return S_OK;
+    }
+
+    // Everything about the element comes from the window itself.
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID, VARIANT *value) override
+    {
+        if (!value)
+            return E_INVALIDARG;
+        VariantInit(value);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple **host) override
+    {
+        if (!host)
+            return E_INVALIDARG;
+        *host = nullptr;
+        const AutomationCore &core = AutomationCore::get();
+        return core.hostProvider ? core.hostProvider(m_window, host) : E_FAIL;
+    }
+
+private:
+    ~WindowElement() = default;
+
+    LONG m_references = 1;
+    HWND m_window;
+};
+
+// The handle of a window that is on the desktop, or null: a window that has
+// not been shown yet is not made native for this.
+HWND handleOf(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->windowHandle())
+        return nullptr;
+    return reinterpret_cast<HWND>(window->winId());
+}
+
+BSTR toBstr(const QString &text)
+{
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR *>(text.utf16()), UINT(text.size()));
+}
+
+} // namespace
+
 namespace platform {
+
+QAccessible::Role textLineRole()
+{
+    return QAccessible::StaticText;
+}
+
+void tellNews(QWidget *window, const QString &text)
+{
+    const HWND handle = handleOf(window);
+    const AutomationCore &core = AutomationCore::get();
+    if (!handle || text.isEmpty() || !core.listening())
+        return;
+    if (!core.raiseNotification) {
+        // Before notifications, Qt tells a text as the window's new value.
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent changed(window, text);
+            QAccessible::updateAccessibility(&changed);
+        }
+        return;
+    }
+    auto *element = new WindowElement(handle);
+    const BSTR words = toBstr(text);
+    const BSTR activity = SysAllocString(L"BlackJack.News");
+    core.raiseNotification(element, notificationKindOther, notificationProcessingImportantAll,
+                           words, activity);
+    SysFreeString(activity);
+    SysFreeString(words);
+    element->Release();
+}
+
+void tellWindowOpened(QWidget *window)
+{
+    const HWND handle = handleOf(window);
+    const AutomationCore &core = AutomationCore::get();
+    if (!handle || !core.raiseEvent || !core.listening())
+        return;
+    auto *element = new WindowElement(handle);
+    core.raiseEvent(element, windowOpenedEvent);
+    element->Release();
+}
 
 QStringList fontFamilies(const QString &family)
 {
@@ -18,8 +212,8 @@ QStringList fontFamilies(const QString &family)
     return {family};
 }
 
-// Windows readers (Narrator, NVDA) learn of visibility through the showing
-// events Qt sends already.
+// Windows readers (Narrator, NVDA) ask an element whether it is on screen;
+// Qt answers them from the element's own state.
 void tellVisibleChanged(QAccessibleInterface *, bool) {}
 
 // Windows always has its desktop.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "side_windows/side_accessibility.hpp"
 
+#include "assets/picture_box.hpp"
+#include "platform/platform.hpp"
 #include "side_windows/about_window.hpp"
 #include "side_windows/link_label.hpp"
 #include "side_windows/rules_window.hpp"
@@ -8,7 +10,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -52,20 +57,62 @@ private:
     LinkLabel *link() const { return static_cast<LinkLabel *>(widget()); }
 };
 
+// A side window as a reader finds it: a dialog, whose text is read out as it
+// opens (a plain window would be read only by its title, and the rules or the
+// congratulations would go unread). Its pictures (the felt, the game's icon,
+// the maker's logo) are decoration that the text says all about, and are
+// left out.
+class SideWindowInterface : public QAccessibleWidget
+{
+public:
+    explicit SideWindowInterface(QWidget *window) : QAccessibleWidget(window, QAccessible::Dialog)
+    {
+    }
+
+    int childCount() const override { return int(children().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> list = children();
+        if (index < 0 || index >= list.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(list.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(children().indexOf(static_cast<QWidget *>(child->object())));
+    }
+
+private:
+    QList<QWidget *> children() const
+    {
+        QList<QWidget *> list;
+        for (QObject *object : widget()->children()) {
+            auto *w = qobject_cast<QWidget *>(object);
+            if (w && !w->isWindow() && !qobject_cast<PictureBox *>(w))
+                list << w;
+        }
+        return list;
+    }
+};
+
 // The About window says what it shows as it opens: the maker's addresses,
 // the version and the date, in the order they stand, as its description (the
 // game's name is its title). A reader reads a dialog's description when the
 // dialog holds no text labels of three words or more; its short lines (the
 // version is two words) would otherwise go unread.
-class AboutInterface : public QAccessibleWidget
+class AboutInterface : public SideWindowInterface
 {
 public:
-    explicit AboutInterface(frmAcerca *about) : QAccessibleWidget(about, QAccessible::Dialog) {}
+    explicit AboutInterface(frmAcerca *about) : SideWindowInterface(about) {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Description || !widget()->accessibleDescription().isEmpty())
-            return QAccessibleWidget::text(t);
+            return SideWindowInterface::text(t);
         QStringList lines;
         for (const char *name : {"Label2", "Label4", "Label3", "Label5"}) {
             if (const auto *label = widget()->findChild<QLabel *>(QLatin1String(name)))
@@ -76,11 +123,15 @@ public:
 };
 
 // The About window's lines of text, read as part of the window's
-// description; on their own they are paragraphs a reader can review.
+// description; on their own they are lines of text a reader can review
+// (paragraphs where the desktop's readers know them).
 class ParagraphInterface : public QAccessibleWidget
 {
 public:
-    explicit ParagraphInterface(QLabel *label) : QAccessibleWidget(label, QAccessible::Paragraph) {}
+    explicit ParagraphInterface(QLabel *label)
+        : QAccessibleWidget(label, platform::textLineRole())
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -92,16 +143,13 @@ public:
 
 QAccessibleInterface *sideWindowInterfaceFactory(const QString &className, QObject *object)
 {
-    // A screen reader presents a dialog's text as the dialog opens; a plain
-    // window only by its title, and the rules or the congratulations would
-    // go unread.
     if (className == QLatin1String("frmRules")) {
         if (auto *rules = qobject_cast<frmRules *>(object))
-            return new QAccessibleWidget(rules, QAccessible::Dialog);
+            return new SideWindowInterface(rules);
     }
     if (className == QLatin1String("frmWinner")) {
         if (auto *winner = qobject_cast<frmWinner *>(object))
-            return new QAccessibleWidget(winner, QAccessible::Dialog);
+            return new SideWindowInterface(winner);
     }
     if (className == QLatin1String("frmAcerca")) {
         if (auto *about = qobject_cast<frmAcerca *>(object))
@@ -119,9 +167,66 @@ QAccessibleInterface *sideWindowInterfaceFactory(const QString &className, QObje
     return nullptr;
 }
 
+// Tells readers that a side window has opened, and then what it says, once:
+// the first time it becomes the active window.
+class OpeningTeller : public QObject
+{
+public:
+    explicit OpeningTeller(QWidget *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowActivate) {
+            m_window->removeEventFilter(this);
+            // The opening first, before Qt moves the focus into the window;
+            // its text once the focus is told, so that the one does not cut
+            // the other short.
+            platform::tellWindowOpened(m_window);
+            QTimer::singleShot(0, this, [this] {
+                if (m_window)
+                    platform::tellNews(m_window, sidewindow::spokenContent(m_window));
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
 
 namespace sidewindow {
+
+QString spokenContent(QWidget *window)
+{
+    QAccessibleInterface *dialog = window ? QAccessible::queryAccessibleInterface(window) : nullptr;
+    if (!dialog)
+        return {};
+    QStringList labels;
+    for (int i = 0; i < dialog->childCount(); ++i) {
+        QAccessibleInterface *child = dialog->child(i);
+        if (!child || child->role() != QAccessible::StaticText || child->state().invisible ||
+            !child->relations().isEmpty())
+            continue;
+        const QString name = child->text(QAccessible::Name);
+        if (name.split(u' ', Qt::SkipEmptyParts).size() >= 3)
+            labels.append(name);
+    }
+    if (labels.isEmpty())
+        return dialog->text(QAccessible::Description);
+    return labels.join(QLatin1Char(' '));
+}
+
+void tellWhenOpened(QWidget *window)
+{
+    if (window)
+        new OpeningTeller(window);
+}
 
 void installAccessibility()
 {

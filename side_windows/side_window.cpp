@@ -19,6 +19,7 @@ void setUpWindow(QWidget *window, const char *name, const QString &caption, art:
                  QSize clientTwips)
 {
     installAccessibility();
+    tellWhenOpened(window);
     window->setObjectName(QLatin1String(name));
     window->setWindowTitle(caption);
     window->setWindowIcon(art::windowIcon(icon));

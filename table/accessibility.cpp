@@ -228,21 +228,33 @@ QAccessibleInterface *tableInterfaceFactory(const QString &, QObject *object)
 // A screen reader that starts listening after the table has taken the focus
 // (the game started while the reader was coming up, or the reader started
 // later) is told where the focus is, as it would have been on a focus change.
+// Only when it starts listening: Qt on Windows says accessibility has become
+// active again on every request of a reader, and readers ask all the time.
 class FocusTeller : public QAccessible::ActivationObserver
 {
 public:
     void accessibilityActiveChanged(bool active) override
     {
-        if (!active)
+        const bool attached = active && !m_active;
+        m_active = active;
+        if (!attached)
             return;
         // Once the bridge has finished coming up.
         QTimer::singleShot(0, qApp, [] {
-            if (QWidget *focus = QApplication::focusWidget()) {
-                QAccessibleEvent event(focus, QAccessible::Focus);
-                QAccessible::updateAccessibility(&event);
-            }
+            // Nothing while a menu is open: the reader is told of its items.
+            if (QApplication::activePopupWidget())
+                return;
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || focus->window() != QApplication::activeWindow() ||
+                focus->inherits("QMenuBar"))
+                return;
+            QAccessibleEvent event(focus, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
         });
     }
+
+private:
+    bool m_active = QAccessible::isActive();
 };
 
 // Marks an element and drops an interface made before the mark (a screen

@@ -391,6 +391,9 @@ private:
         notification->setProperty(pieceProperty, piece);
         auto *text = notification->findChild<QLabel *>();
         text->setText(sentences(words));
+        // Readers that take no news from notification elements (Windows')
+        // are told it through the window.
+        platform::tellNews(m_table->window(), text->text());
         // The label is told shown before the notification, so that the reader
         // finds it so when it looks.
         QAccessibleEvent textShown(text, QAccessible::ObjectShow);

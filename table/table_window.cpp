@@ -9,6 +9,7 @@
 #include "assets/picture_box.hpp"
 #include "side_windows/about_window.hpp"
 #include "side_windows/rules_window.hpp"
+#include "side_windows/side_accessibility.hpp"
 #include "side_windows/winner_window.hpp"
 #include "table/accessibility.hpp"
 #include "table/amount_text.hpp"
@@ -116,6 +117,41 @@ void frmZarn::showEvent(QShowEvent *event)
 }
 
 frmZarn::~frmZarn() = default;
+
+// While a step of the game runs, the focus stays where it is when the step
+// disables the element that holds it; the step then puts it straight where
+// the next step needs it (passFocus). Left to itself, Qt would hand it along
+// the tab chain at once, through elements nobody chose ("Tu dinero", "Parar"),
+// and a screen reader would announce each of them.
+class frmZarn::FocusHold
+{
+public:
+    explicit FocusHold(frmZarn *table) : m_table(table) { ++m_table->m_focusHeld; }
+    FocusHold(const FocusHold &) = delete;
+    FocusHold &operator=(const FocusHold &) = delete;
+
+    ~FocusHold()
+    {
+        if (--m_table->m_focusHeld > 0)
+            return;
+        // A step that found nowhere better for the focus leaves it on an
+        // element that can no longer take it: it goes on along the tab chain
+        // as Qt would have sent it.
+        QWidget *focus = m_table->focusWidget();
+        if (focus && (!focus->isEnabled() || !focus->isVisibleTo(m_table)))
+            m_table->focusNextPrevChild(true);
+    }
+
+private:
+    frmZarn *m_table;
+};
+
+bool frmZarn::focusNextPrevChild(bool next)
+{
+    if (m_focusHeld > 0)
+        return true;
+    return QMainWindow::focusNextPrevChild(next);
+}
 
 void frmZarn::buildMenus()
 {
@@ -405,6 +441,7 @@ void frmZarn::ResetGame()
 
 void frmZarn::cmdContinueClick()
 {
+    const FocusHold hold(this);
     QWidget *focusBefore = focusWidget();
     ClearTable();
     m_cmdContinue->setEnabled(false);
@@ -413,6 +450,7 @@ void frmZarn::cmdContinueClick()
 
 void frmZarn::newGameClick()
 {
+    const FocusHold hold(this);
     QWidget *focusBefore = focusWidget();
     ResetGame();
     m_cmdContinue->setEnabled(false);
@@ -423,6 +461,7 @@ void frmZarn::newGameClick()
 
 void frmZarn::cmd2Click()
 {
+    const FocusHold hold(this);
     QWidget *focusBefore = focusWidget();
     m_cmd2->setEnabled(false);
     m_cmdContinue->setEnabled(false);
@@ -511,6 +550,7 @@ void frmZarn::cmdStandClick()
 {
     // The hand ends here unless this is a repeated pass over a settled hand.
     const bool handInPlay = m_cmdStand->isEnabled();
+    const FocusHold hold(this);
     QWidget *focusBefore = focusWidget();
     FinishHand();
     enableTimer(m_tmrZarn);
@@ -558,6 +598,9 @@ void frmZarn::CheckBankroll()
                                     QStringLiteral("Lo siento, ya no tienes dinero"),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("outOfMoney"));
+        // Readers that Qt tells nothing of a message box (Windows') are told
+        // its words as it opens.
+        sidewindow::tellWhenOpened(box);
         box->setAttribute(Qt::WA_DeleteOnClose);
         // Modal for the whole program, but shown without a nested event loop.
         box->setWindowModality(Qt::ApplicationModal);

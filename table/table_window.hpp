@@ -58,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void fitClientArea();
@@ -91,6 +92,9 @@ private:
     // After a step of the game that may have taken the focus away: moves it on
     // to the element the next step needs.
     void passFocus(const QWidget *focusBefore, QWidget *next);
+    // Held for the length of a step of the game (see focusNextPrevChild).
+    class FocusHold;
+    int m_focusHeld = 0;
 
     static void enableTimer(QTimer *timer);
 

@@ -511,6 +511,74 @@ private slots:
         QCOMPARE(t.deck->shuffles(), 4);
     }
 
+    // Each step hands the focus straight to the element the next step needs:
+    // a screen reader announces every element that gets the focus, even for
+    // a moment, so none may get it on the way (Qt alone would pass it along
+    // the tab chain from the element the step disables).
+    void focusGoesStraightWhereTheGameSendsIt_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("deal") << "deal"
+                              << "cmd2"
+                              << "cmdHit";
+        QTest::newRow("stand") << "stand"
+                               << "cmdStand"
+                               << "cmdContinue";
+        QTest::newRow("hit past 21 ends the hand") << "bust"
+                                                   << "cmdHit"
+                                                   << "cmdContinue";
+        QTest::newRow("fifth card ends the hand") << "five"
+                                                  << "cmdHit"
+                                                  << "cmdContinue";
+        QTest::newRow("continue") << "continue"
+                                  << "cmdContinue"
+                                  << "imgCoin1";
+        QTest::newRow("new game during the hand") << "new game"
+                                                  << "cmdHit"
+                                                  << "imgCoin1";
+        QTest::newRow("new game on Continuar") << "new game"
+                                               << "cmdContinue"
+                                               << "imgCoin1";
+    }
+    void focusGoesStraightWhereTheGameSendsIt()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const bool fiveCardHand = step == QLatin1String("five");
+        KeyboardTable t({fiveCardHand ? fiveCards : bustOnFirstHit});
+        QVERIFY(t.activate());
+        t.clickChip(2);
+        if (step != QLatin1String("deal")) {
+            t.click("cmd2");
+            for (int hit = 0; hit < (fiveCardHand ? 2 : 0); ++hit)
+                t.click("cmdHit");
+        }
+        if (from == QLatin1String("cmdContinue")) {
+            t.click("cmdStand");
+            QVERIFY(t.waitForSettlement());
+        }
+        t.element(from)->setFocus();
+        QCOMPARE(t.focused(), from);
+
+        QStringList focusedOnTheWay;
+        const QMetaObject::Connection watch =
+            connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+                focusedOnTheWay << (now ? now->objectName() : QStringLiteral("nothing"));
+            });
+        if (step == QLatin1String("new game"))
+            t.key(Qt::Key_F2);
+        else
+            t.key(Qt::Key_Return);
+        if (step == QLatin1String("bust") || step == QLatin1String("five"))
+            QVERIFY(t.waitForSettlement());
+        QTRY_COMPARE(t.focused(), to);
+        disconnect(watch);
+        QCOMPARE(focusedOnTheWay, QStringList{to});
+    }
+
     // The mouse plays as before, and the focus follows it the same way.
     void mouseClicksMoveTheFocusAlike()
     {

@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <iterator>
+#include <utility>
+
 #include <windows.h>
 
 #include <oleauto.h>
@@ -158,6 +161,75 @@ BSTR toBstr(const QString &text)
     return SysAllocStringLen(reinterpret_cast<const OLECHAR *>(text.utf16()), UINT(text.size()));
 }
 
+// The hook that shapes the command line's message box as Windows opens it.
+HHOOK messageBoxHook = nullptr;
+
+// The width a window's title bar needs to show `title` whole: the text in the
+// caption font, the small icon, the close box and the frame's margins.
+int titleBarWidth(HWND window, const wchar_t *title)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        return 0;
+    const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SIZE text{};
+    GetTextExtentPoint32W(dc, title, int(wcslen(title)), &text);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    DeleteObject(font);
+    const int margins = 6 * GetSystemMetrics(SM_CXFRAME) + 4 * GetSystemMetrics(SM_CXEDGE);
+    return text.cx + GetSystemMetrics(SM_CXSMICON) + 2 * GetSystemMetrics(SM_CXSIZE) + margins;
+}
+
+// As the message box is about to show: the game's icon in its title bar (a
+// message box has none of its own, and some desktops then show a stranger's),
+// and room for its whole title (Windows sizes it by its text and buttons
+// alone), the content moved along to stay in the middle.
+LRESULT CALLBACK shapeMessageBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code != HCBT_ACTIVATE)
+        return CallNextHookEx(messageBoxHook, code, wParam, lParam);
+    const HWND box = reinterpret_cast<HWND>(wParam);
+    const LRESULT next = CallNextHookEx(messageBoxHook, code, wParam, lParam);
+    UnhookWindowsHookEx(messageBoxHook);
+    messageBoxHook = nullptr;
+
+    const HINSTANCE program = GetModuleHandleW(nullptr);
+    const std::pair<WPARAM, int> icons[] = {{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}};
+    for (const auto &[kind, size] : icons) {
+        const int pixels = GetSystemMetrics(size);
+        if (const auto icon = static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                            pixels, pixels, LR_SHARED)))
+            SendMessageW(box, WM_SETICON, kind, LPARAM(icon));
+    }
+
+    wchar_t title[64] = {};
+    GetWindowTextW(box, title, int(std::size(title)));
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    const int missing = titleBarWidth(box, title) - (frame.right - frame.left);
+    if (missing > 0) {
+        SetWindowPos(box, nullptr, frame.left - missing / 2, frame.top,
+                     frame.right - frame.left + missing, frame.bottom - frame.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM shift) -> BOOL {
+                RECT place{};
+                GetWindowRect(child, &place);
+                MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT *>(&place), 2);
+                SetWindowPos(child, nullptr, place.left + int(shift), place.top, 0, 0,
+                             SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+                return TRUE;
+            },
+            LPARAM(missing / 2));
+    }
+    return next;
+}
+
 } // namespace
 
 namespace platform {
@@ -251,8 +323,13 @@ void showCommandLineAnswer(const QString &text, bool mistake)
         return;
     }
     // Started from the desktop or a shortcut: a message box.
+    messageBoxHook = SetWindowsHookExW(WH_CBT, shapeMessageBox, nullptr, GetCurrentThreadId());
     MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(text.utf16()), L"Black Jack",
                 MB_OK | (mistake ? MB_ICONWARNING : MB_ICONINFORMATION));
+    if (messageBoxHook) {
+        UnhookWindowsHookEx(messageBoxHook);
+        messageBoxHook = nullptr;
+    }
 }
 
 } // namespace platform

@@ -5,8 +5,16 @@
 #   blackjack.exe                          the game, one file, nothing else needed
 #   blackjack-<version>-windows-x64.zip    the game with its licence and a README
 #   blackjack-<version>-setup.exe          the installer
+#   SHA256SUMS                             their SHA-256 sums
 #
-#   ./scripts/build-windows.sh [--test]
+#   ./scripts/build-windows.sh [--test] [--sign]
+#
+# The three are the same to the byte from the same commit, whoever builds
+# them (packaging/windows/make_dist.sh). --sign signs the program before it
+# is zipped and packed, the uninstaller and the installer, with the
+# certificate (and key) of the file named by BLACKJACK_SIGN_PKCS12, whose
+# password is read from the file named by BLACKJACK_SIGN_PASSWORD_FILE, and
+# an RFC 3161 time-stamping server at BLACKJACK_SIGN_TIMESTAMP_URL if set.
 #
 # Installs what is missing (MinGW-w64, NSIS, Wine, ...), builds Qt for Windows
 # once from Debian's own source into the cache folder (scripts/windows-qt.sh;
@@ -17,13 +25,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 run_tests=0
+export BLACKJACK_SIGN=0
 for argument in "$@"; do
     case "$argument" in
         --test) run_tests=1 ;;
+        --sign) BLACKJACK_SIGN=1 ;;
         *) echo "build-windows.sh: unknown option $argument" >&2; exit 2 ;;
     esac
 done
 
+if [[ $BLACKJACK_SIGN == 1 && ! -r ${BLACKJACK_SIGN_PKCS12:-} ]]; then
+    echo "build-windows.sh: --sign needs BLACKJACK_SIGN_PKCS12 to name the certificate file" >&2
+    exit 2
+fi
 "$root/scripts/install-deps.sh" --windows
 BLACKJACK_WINDOWS_QT=$("$root/scripts/windows-qt.sh")
 export BLACKJACK_WINDOWS_QT
@@ -47,6 +61,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 cmake --build --preset windows --target blackjack_windows_dist
 ls -l build/windows/dist/
+cat build/windows/dist/SHA256SUMS
 
 if [[ $run_tests -eq 1 ]]; then
     echo "=== windows: run the tests under Wine"

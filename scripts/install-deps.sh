@@ -22,9 +22,11 @@ desktop_tools=(xvfb openbox dbus-daemon dbus-bin procps at-spi2-core python3-pya
 # against the host's Qt tools, NSIS for the installer, Wine with a virtual
 # desktop to run and play the result, fonts for Qt's offscreen platform, and
 # Wine's own fonts, without which Wine draws menus and title-bar glyphs in
-# faces no Windows player sees.
+# faces no Windows player sees; zip for the zip, osslsigncode and openssl to
+# sign (and to test signing with a certificate of its own).
 windows_tools=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
-    qt6-base-dev-tools nsis icoutils wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils)
+    qt6-base-dev-tools nsis icoutils zip osslsigncode openssl wine wine64 fonts-wine xvfb xauth openbox
+    xdotool x11-utils)
 # Extra needs: --package (building the Debian package), --tests (validators,
 # the package and its checks: lintian, hardening-check from devscripts; the
 # virtual desktop and its screen reader),

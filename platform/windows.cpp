@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cwchar>
 #include <iterator>
 #include <utility>
 
@@ -161,11 +162,15 @@ BSTR toBstr(const QString &text)
     return SysAllocStringLen(reinterpret_cast<const OLECHAR *>(text.utf16()), UINT(text.size()));
 }
 
-// The hook that shapes the command line's message box as Windows opens it.
+// The hook that finds the command line's message box as Windows makes it, and
+// the box's own window procedure, which the game wraps.
 HHOOK messageBoxHook = nullptr;
+WNDPROC messageBoxProcedure = nullptr;
 
 // The width a window's title bar needs to show `title` whole: the text in the
-// caption font, the small icon, the close box and the frame's margins.
+// caption font, the small icon, the frame's margins, and room for the three
+// title-bar buttons that some desktops give every window and for the space
+// they keep between the buttons and the text.
 int titleBarWidth(HWND window, const wchar_t *title)
 {
     NONCLIENTMETRICSW metrics{};
@@ -181,22 +186,15 @@ int titleBarWidth(HWND window, const wchar_t *title)
     ReleaseDC(window, dc);
     DeleteObject(font);
     const int margins = 6 * GetSystemMetrics(SM_CXFRAME) + 4 * GetSystemMetrics(SM_CXEDGE);
-    return text.cx + GetSystemMetrics(SM_CXSMICON) + 2 * GetSystemMetrics(SM_CXSIZE) + margins;
+    return text.cx + GetSystemMetrics(SM_CXSMICON) + 5 * GetSystemMetrics(SM_CXSIZE) + margins;
 }
 
-// As the message box is about to show: the game's icon in its title bar (a
+// Once the box has laid itself out: the game's icon in its title bar (a
 // message box has none of its own, and some desktops then show a stranger's),
 // and room for its whole title (Windows sizes it by its text and buttons
-// alone), the content moved along to stay in the middle.
-LRESULT CALLBACK shapeMessageBox(int code, WPARAM wParam, LPARAM lParam)
+// alone), its content moved along to stay in the middle.
+void shapeMessageBox(HWND box)
 {
-    if (code != HCBT_ACTIVATE)
-        return CallNextHookEx(messageBoxHook, code, wParam, lParam);
-    const HWND box = reinterpret_cast<HWND>(wParam);
-    const LRESULT next = CallNextHookEx(messageBoxHook, code, wParam, lParam);
-    UnhookWindowsHookEx(messageBoxHook);
-    messageBoxHook = nullptr;
-
     const HINSTANCE program = GetModuleHandleW(nullptr);
     const std::pair<WPARAM, int> icons[] = {{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}};
     for (const auto &[kind, size] : icons) {
@@ -211,21 +209,47 @@ LRESULT CALLBACK shapeMessageBox(int code, WPARAM wParam, LPARAM lParam)
     RECT frame{};
     GetWindowRect(box, &frame);
     const int missing = titleBarWidth(box, title) - (frame.right - frame.left);
-    if (missing > 0) {
-        SetWindowPos(box, nullptr, frame.left - missing / 2, frame.top,
-                     frame.right - frame.left + missing, frame.bottom - frame.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM shift) -> BOOL {
-                RECT place{};
-                GetWindowRect(child, &place);
-                MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT *>(&place), 2);
-                SetWindowPos(child, nullptr, place.left + int(shift), place.top, 0, 0,
-                             SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
-                return TRUE;
-            },
-            LPARAM(missing / 2));
+    if (missing <= 0)
+        return;
+    SetWindowPos(box, nullptr, frame.left - missing / 2, frame.top,
+                 frame.right - frame.left + missing, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM shift) -> BOOL {
+            RECT place{};
+            GetWindowRect(child, &place);
+            MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT *>(&place), 2);
+            SetWindowPos(child, nullptr, place.left + int(shift), place.top, 0, 0,
+                         SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+            return TRUE;
+        },
+        LPARAM(missing / 2));
+}
+
+LRESULT CALLBACK wrappedMessageBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CallWindowProcW(messageBoxProcedure, box, message, wParam, lParam);
+    if (message == WM_INITDIALOG)
+        shapeMessageBox(box);
+    return result;
+}
+
+// The first dialog window made on this thread once the hook is set is the
+// message box: its procedure is wrapped, and the hook has done its work.
+LRESULT CALLBACK findMessageBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT next = CallNextHookEx(messageBoxHook, code, wParam, lParam);
+    if (code == HCBT_CREATEWND) {
+        const auto window = reinterpret_cast<HWND>(wParam);
+        wchar_t kind[16] = {};
+        GetClassNameW(window, kind, int(std::size(kind)));
+        if (wcscmp(kind, L"#32770") == 0) {
+            messageBoxProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wrappedMessageBox)));
+            UnhookWindowsHookEx(messageBoxHook);
+            messageBoxHook = nullptr;
+        }
     }
     return next;
 }
@@ -323,7 +347,7 @@ void showCommandLineAnswer(const QString &text, bool mistake)
         return;
     }
     // Started from the desktop or a shortcut: a message box.
-    messageBoxHook = SetWindowsHookExW(WH_CBT, shapeMessageBox, nullptr, GetCurrentThreadId());
+    messageBoxHook = SetWindowsHookExW(WH_CBT, findMessageBox, nullptr, GetCurrentThreadId());
     MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(text.utf16()), L"Black Jack",
                 MB_OK | (mistake ? MB_ICONWARNING : MB_ICONINFORMATION));
     if (messageBoxHook) {

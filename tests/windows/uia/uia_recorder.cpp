@@ -13,10 +13,12 @@
 // <ms> is QueryPerformanceCounter in milliseconds, one clock for every
 // process. The element that raises (the sender) is described as the reader
 // would first see it, by asking its provider there and then, on the thread
-// that raises (the game's GUI thread): three fields, its control type, its
-// name and, when it stands on a window handle, "window:<title>" ("-"
-// otherwise); a sender without a name is named by its window's title.
+// that raises (the game's GUI thread): four fields, its control type, its
+// name, its automation id (Qt makes it from the object names, "frmZarn.
+// table.cmdHit") and, when it stands on a window handle, "window:<title>"
+// ("-" otherwise); a sender without a name is named by its window's title.
 //
+//   attached        <program>  <process id>
 //   reader-request  <window title>  <lParam>
 //   focus           <sender>
 //   event           <event>  <sender>
@@ -71,6 +73,7 @@ enum AsyncContentLoadedState {
 
 constexpr PROPERTYID controlTypeProperty = 30003;
 constexpr PROPERTYID nameProperty = 30005;
+constexpr PROPERTYID automationIdProperty = 30011;
 constexpr PROPERTYID nativeWindowHandleProperty = 30020;
 constexpr EVENTID focusChangedEvent = 20005;
 
@@ -373,11 +376,23 @@ HWND hostWindow(IRawElementProviderSimple *provider)
     return hwnd;
 }
 
-// "<control type>\t<name>\t<window:title or ->".
+// A text property, or an empty text.
+std::string textProperty(IRawElementProviderSimple *provider, PROPERTYID property)
+{
+    std::string result;
+    VARIANT value;
+    VariantInit(&value);
+    if (SUCCEEDED(provider->GetPropertyValue(property, &value)) && value.vt == VT_BSTR)
+        result = text(value.bstrVal);
+    VariantClear(&value);
+    return result;
+}
+
+// "<control type>\t<name>\t<automation id>\t<window:title or ->".
 std::string sender(IRawElementProviderSimple *provider)
 {
     if (!provider)
-        return "(none)\t\t-";
+        return "(none)\t\t\t-";
     std::string type = "?";
     VARIANT value;
     VariantInit(&value);
@@ -388,19 +403,13 @@ std::string sender(IRawElementProviderSimple *provider)
             type = "(none)";
     }
     VariantClear(&value);
-    std::string name;
-    bool named = false;
-    if (SUCCEEDED(provider->GetPropertyValue(nameProperty, &value)) && value.vt == VT_BSTR &&
-        value.bstrVal && SysStringLen(value.bstrVal) > 0) {
-        name = text(value.bstrVal);
-        named = true;
-    }
-    VariantClear(&value);
+    std::string name = textProperty(provider, nameProperty);
+    const std::string id = textProperty(provider, automationIdProperty);
     const HWND hwnd = hostWindow(provider);
     const std::string window = hwnd ? "window:" + windowTitle(hwnd) : std::string("-");
-    if (!named && hwnd)
+    if (name.empty() && hwnd)
         name = window;
-    return type + "\t" + name + "\t" + window;
+    return type + "\t" + name + "\t" + id + "\t" + window;
 }
 
 } // namespace

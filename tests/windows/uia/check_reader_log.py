@@ -24,6 +24,7 @@ Prints the news of both hands next to the focus events, with their times.
 Exits 0 when every check passed, 1 otherwise.
 """
 
+import difflib
 import sys
 
 TABLE_WINDOW = ("Window", "Black Jack", "frmZarn", "window:Black Jack")
@@ -189,6 +190,20 @@ def segment(lines, marks, order, start, end=None):
     return [line for line in lines if first <= line.index < last]
 
 
+def differences(got, expected):
+    """What is missing, told more than once, out of place or unexpected."""
+    if not got:
+        return f"nothing was told (expected {len(expected)} pieces)"
+    said = []
+    for tag, i1, i2, j1, j2 in difflib.SequenceMatcher(a=expected, b=got, autojunk=False).get_opcodes():
+        if tag in ("delete", "replace"):
+            said += [f"missing \"{piece}\"" for piece in expected[i1:i2]]
+        if tag in ("insert", "replace"):
+            said += [f"{'repeated' if piece in expected else 'unexpected'} \"{piece}\""
+                     for piece in got[j1:j2]]
+    return "; ".join(said)
+
+
 def focus_names(part):
     return [line.name for line in part if line.what == "focus"]
 
@@ -205,8 +220,8 @@ def check_hands(lines, marks, order):
         told = [line for line in part if line.what == "notification"]
         expected_news = [piece for step in steps for piece in step[3]]
         check([line.text for line in told] == expected_news,
-              f"a. {hand}: the news told was {[line.text for line in told]}, "
-              f"not {expected_news}")
+              f"a. {hand}: the news differs from what the table showed: "
+              f"{differences([line.text for line in told], expected_news)}")
         for line in told:
             check(line.detail[1] not in CUTTING_OFF,
                   f"a. {hand}: \"{line.text}\" is told with {line.detail[1]}, which cuts off "

@@ -16,7 +16,8 @@ b. the focus events: exactly the elements the game sends the focus to, with
 c. a step's focus event comes before that step's news;
 d. a reader's requests: the first brings the focus once, later ones bring
    nothing, nor does one made with the menu open;
-e. the side windows: the focus goes straight to "Aceptar", the window is
+e. the side windows: walking the menus to the command leaves the table's
+   elements alone, then the focus goes straight to "Aceptar", the window is
    told opened and read out with its content after the focus, the focus back
    on the table is told once when it closes, and nothing in it is nameless.
 
@@ -271,8 +272,13 @@ def check_requests(lines, marks, order):
             check(got == expected, f"d. {what} brought the focus events {got}, not {expected}")
 
 
-def check_side_window(lines, marks, order, opened, closed, title, automation_id, content):
+def check_side_window(lines, marks, order, menu, opened, closed, title, automation_id, content):
     what = f"e. \"{title}\" ({automation_id})"
+    # F10 and the keys to the command: the focus stays in the menus.
+    walk = [(line.name, line.automation_id) for line in
+            table_focus(segment(lines, marks, order, menu, opened))]
+    check(not walk, f"{what}: while the menus were walked to its command, the focus events "
+                    f"went to table elements {walk}")
     part = segment(lines, marks, order, opened)
     got = [(line.name, line.automation_id) for line in table_focus(part)]
     check(len(got) == 1 and got[0][0] == "Aceptar"
@@ -307,21 +313,35 @@ def check_side_window(lines, marks, order, opened, closed, title, automation_id,
           "[\"Ficha de 1\"]")
 
 
-def print_hands(lines, marks, order):
+def print_part(part, labels, kinds):
+    """The log's lines of the given kinds, each step's name before its lines."""
+    labels = dict(labels)
+    for line in part:
+        while labels and min(labels) <= line.index:
+            print(f"    [{labels.pop(min(labels))}]")
+        if line.what in kinds:
+            print("  " + line.shown())
+    for at in sorted(labels):
+        print(f"    [{labels[at]}]")
+
+
+def print_log(lines, marks, order):
     print("The news of both hands next to the focus events (ms on one clock):")
     for hand, steps, end in HANDS:
         part = segment(lines, marks, order, steps[0][0], end)
         print(f"--- {hand}: {len(focus_names(part))} focus events "
               f"(the game sends the focus {sum(len(s[2]) for s in steps)} times), "
               f"{sum(1 for line in part if line.what == 'notification')} notifications")
-        keys = {marks[name]: key for name, key, _, _ in steps}
-        for line in part:
-            while keys and min(keys) <= line.index:
-                print(f"    [{keys.pop(min(keys))}]")
-            if line.what in ("focus", "notification"):
-                print("  " + line.shown())
-        for at in sorted(keys):
-            print(f"    [{keys[at]}]")
+        print_part(part, {marks[name]: key for name, key, _, _ in steps},
+                   ("focus", "notification"))
+    # The reader's requests and the menus before the hands, the side windows
+    # after them: everything the game raised.
+    for title, first, last in (("the reader's requests and the menu", "first-request", order[
+            order.index(HANDS[0][1][0][0])]), ("the side windows", HANDS[-1][2], "end")):
+        print(f"--- {title}:")
+        names = order[order.index(first):order.index(last)]
+        print_part(segment(lines, marks, order, first, last), {marks[n]: n for n in names},
+                   ("focus", "notification", "event", "reader-request", "property", "structure"))
 
 
 def main():
@@ -331,12 +351,13 @@ def main():
     log_path, marks_path, web, mail, version = sys.argv[1:]
     lines, marks, order = read(log_path, marks_path)
     about = f"{web}. {mail}. Versión {version}. Domingo, 21 de Diciembre del 2003."
-    print_hands(lines, marks, order)
+    print_log(lines, marks, order)
     check_hands(lines, marks, order)
     check_requests(lines, marks, order)
-    check_side_window(lines, marks, order, "rules-open", "rules-close", "Reglas", "frmRules", RULES)
-    check_side_window(lines, marks, order, "about-open", "about-close", "Black Jack", "frmAcerca",
-                      about)
+    check_side_window(lines, marks, order, "rules-menu", "rules-open", "rules-close", "Reglas",
+                      "frmRules", RULES)
+    check_side_window(lines, marks, order, "about-menu", "about-open", "about-close", "Black Jack",
+                      "frmAcerca", about)
     if failures:
         print(f"What a Windows screen reader is told: {len(failures)} of "
               f"{len(failures) + passed} checks failed")

@@ -5,8 +5,9 @@
 //
 //   blackjack_reader_request [--count N] [--title TITLE]
 //
-// The window is the one visible top-level window titled exactly "Black Jack"
-// (or TITLE); it is asked N times (1 by default), each waiting for its
+// The window is the one visible top-level window with a title bar titled
+// exactly "Black Jack" (or TITLE): an open menu is a window of the same title
+// without one. It is asked N times (1 by default), each waiting for its
 // answer. Exit code: 0 every request was answered, 1 a request went
 // unanswered within 10 s, 2 no such window, 3 more than one, 4 a wrong
 // command line.
@@ -31,7 +32,7 @@ struct Search
 BOOL CALLBACK lookAt(HWND hwnd, LPARAM data)
 {
     auto *search = reinterpret_cast<Search *>(data);
-    if (!IsWindowVisible(hwnd))
+    if (!IsWindowVisible(hwnd) || (GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
         return TRUE;
     wchar_t title[256] = {};
     const int length = GetWindowTextW(hwnd, title, 256);

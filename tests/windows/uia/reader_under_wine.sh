@@ -61,7 +61,7 @@ log=$work/uia.log
 marks=$work/marks.txt
 layout=$work/layout.txt
 record=$work/record.txt
-rm -f "$log" "$marks" "$layout" "$record"
+rm -f "$log" "$marks" "$layout" "$record" "$work/request.out"
 BLACKJACK_UIA_LOG=$(windows_path "$log")
 export BLACKJACK_UIA_LOG
 [[ -n $BLACKJACK_UIA_LOG ]] || fail "winepath gave no Windows path for the log"
@@ -74,7 +74,7 @@ window_of "$table_pid" >/dev/null
 # --- Reading the table's record and the log.
 
 state() {
-    tr -d '\r' <"$record" 2>/dev/null || true
+    [[ -f $record ]] && tr -d '\r' <"$record" 2>/dev/null || true
 }
 # Whether every pattern matches a line of the record.
 shows() {
@@ -98,7 +98,8 @@ wait_for() {
 }
 lines() {
     local count
-    count=$(wc -l <"$log" 2>/dev/null) || count=0
+    count=0
+    [[ -f $log ]] && count=$(wc -l <"$log" 2>/dev/null)
     echo "${count:-0}"
 }
 # Notes where the log stands as a step starts; the checks find each step's
@@ -109,7 +110,7 @@ mark() {
 }
 # The log's lines after a mark.
 since() {
-    tail -n +"$(( $1 + 1 ))" "$log" 2>/dev/null | tr -d '\r' || true
+    [[ -f $log ]] && tail -n +"$(( $1 + 1 ))" "$log" | tr -d '\r' || true
 }
 # Waits up to `limit` seconds until the log has, after the current mark, a
 # line for which the awk condition holds (fields: $2 what, $3... the rest).

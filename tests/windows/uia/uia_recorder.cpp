@@ -469,8 +469,11 @@ HRESULT WINAPI UiaRaiseStructureChangedEvent(IRawElementProviderSimple *provider
                                              int *runtimeId, int runtimeIdLength)
 {
     std::string id;
-    for (int i = 0; runtimeId && i < runtimeIdLength && i < 16; ++i)
-        id += (i ? "." : "") + std::to_string(runtimeId[i]);
+    for (int i = 0; runtimeId && i < runtimeIdLength && i < 16; ++i) {
+        if (i > 0)
+            id += '.';
+        id += std::to_string(runtimeId[i]);
+    }
     writeLine("structure\t" + nameOf(structureNames, change) + "\t" + id + "\t" + sender(provider));
     return S_OK;
 }

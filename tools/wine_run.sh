@@ -10,7 +10,8 @@
 # (or BLACKJACK_WINEPREFIX), made on first use and made again if a run before
 # was stopped half-way. Qt under Wine sees no QT_* variable of the Linux
 # side, so the prefix's own environment tells Qt's offscreen platform where
-# fonts are: Liberation and DejaVu, as on Linux.
+# fonts are: Liberation and DejaVu, as on Linux. BLACKJACK_WINE_DLL_OVERRIDES
+# adds DLL overrides to the game's own (see below).
 set -euo pipefail
 
 # Wine makes windows even for Qt's offscreen platform (Qt's event loop has a
@@ -24,7 +25,17 @@ export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
 # No .NET or browser engine: nothing of the game needs them, and Wine would
 # offer to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+overrides="mscoree,mshtml="
+# A test may add overrides of its own, for a stand-in DLL in its own prefix
+# ("uiautomationcore=n"; several separated by ";"), and nothing else.
+if [[ -n ${BLACKJACK_WINE_DLL_OVERRIDES:-} ]]; then
+    if [[ ! $BLACKJACK_WINE_DLL_OVERRIDES =~ ^[A-Za-z0-9_.,-]+=[nb,]*(\;[A-Za-z0-9_.,-]+=[nb,]*)*$ ]]; then
+        echo "wine_run.sh: BLACKJACK_WINE_DLL_OVERRIDES is not a list of name=n,b entries" >&2
+        exit 2
+    fi
+    overrides+=";$BLACKJACK_WINE_DLL_OVERRIDES"
+fi
+export WINEDLLOVERRIDES=$overrides
 
 make_prefix() {
     rm -rf "$prefix"

@@ -8,15 +8,18 @@
 // ("imgCoin5 x y width height", in the window's client coordinates), so that
 // the player from outside knows where to click. While it runs it keeps a
 // record of what the table shows, written anew whenever it changes: every
-// outcome so far, the money, the bet, the enabled buttons and the element
-// with the focus, one "name=value" line each, so that the player can wait for
-// the table and check it.
+// outcome so far, the money, the bet, the enabled buttons, the element with
+// the focus, the card places showing a card, the open menu with its chosen
+// command and the active window, one "name=value" line each, so that the
+// player can wait for the table and check it.
 #include "table/table_window.hpp"
 #include "tools/scripted_deck.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
@@ -109,6 +112,23 @@ int main(int argc, char *argv[])
         lines << QStringLiteral("enabled=") + enabled.join(QLatin1Char(','));
         const QWidget *focus = QApplication::focusWidget();
         lines << QStringLiteral("focus=") + (focus ? focus->objectName() : QString());
+        // The card places showing a card, the open menu and its chosen
+        // command, and the active window: what a key press changes besides.
+        QStringList places;
+        for (int i = 1; i <= 10; ++i) {
+            const auto *place = table->findChild<QWidget *>(QStringLiteral("Dealer(%1)").arg(i));
+            if (place && place->isVisible() && place->property("deckIndex").toInt() > 0)
+                places << QString::number(i);
+        }
+        lines << QStringLiteral("places=") + places.join(QLatin1Char(','));
+        QString popup;
+        if (const auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            popup = menu->objectName() + QLatin1Char(':') +
+                    (menu->activeAction() ? menu->activeAction()->objectName() : QString());
+        }
+        lines << QStringLiteral("popup=") + popup;
+        const QWidget *active = QApplication::activeWindow();
+        lines << QStringLiteral("window=") + (active ? active->objectName() : QString());
         if (lines != written && writeLines(recordFile, lines))
             written = lines;
     };

@@ -22,6 +22,7 @@ QAccessible::Role textLineRole()
 // Readers here take the news from the table's notification elements and a
 // window's opening from its activation.
 void tellNews(QWidget *, const QString &) {}
+void startScreenReaderSupport() {}
 void tellWindowOpened(QWidget *) {}
 
 // The window system is always there.

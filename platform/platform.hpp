@@ -34,6 +34,11 @@ void tellVisibleChanged(QAccessibleInterface *iface, bool visible);
 // the window.
 void tellNews(QWidget *window, const QString &text);
 
+// Sets up what the game's screen-reader support needs of the desktop, once,
+// before the first window is shown: on Windows, it keeps Qt from telling
+// readers of moves the player did not make (see windows.cpp).
+void startScreenReaderSupport();
+
 // Tells screen readers that `window` has just opened (Windows; Linux readers
 // learn it from the window's activation).
 void tellWindowOpened(QWidget *window);

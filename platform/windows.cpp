@@ -3,9 +3,16 @@
 #include "platform/platform.hpp"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QByteArray>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <QtGui/private/qguiapplication_p.h>
 
 #include <cwchar>
 #include <iterator>
@@ -14,6 +21,7 @@
 #include <windows.h>
 
 #include <oleauto.h>
+#include <uiautomationclient.h>
 #include <uiautomationcore.h>
 
 namespace {
@@ -24,6 +32,7 @@ constexpr int notificationKindOther = 4;
 // its speech for the "most recent" kinds, and the focus has just moved.
 constexpr int notificationProcessingImportantAll = 0;
 constexpr EVENTID windowOpenedEvent = 20016;
+constexpr int windowControlType = 50032;
 
 // The few functions of Windows' UI Automation core the game calls itself,
 // taken from the system folder only (as Qt takes them), so that no file
@@ -73,13 +82,23 @@ private:
     }
 };
 
+BSTR toBstr(const QString &text)
+{
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR *>(text.utf16()), UINT(text.size()));
+}
+
 // A top-level window as UI Automation knows it from the window itself (its
 // handle): the news is raised on it, since NVDA drops notifications of
-// elements that have no window handle of their own.
+// elements that have no window handle of their own. It answers to its name,
+// kind and automation id as Qt's element of the same window does, and leaves
+// the rest to the window.
 class WindowElement final : public IRawElementProviderSimple
 {
 public:
-    explicit WindowElement(HWND window) : m_window(window) {}
+    WindowElement(HWND window, const QWidget *widget)
+        : m_window(window), m_name(widget->windowTitle()), m_id(widget->objectName())
+    {
+    }
     WindowElement(const WindowElement &) = delete;
     WindowElement &operator=(const WindowElement &) = delete;
 
@@ -123,12 +142,27 @@ public:
         return S_OK;
     }
 
-    // Everything about the element comes from the window itself.
-    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID, VARIANT *value) override
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT *value) override
     {
         if (!value)
             return E_INVALIDARG;
         VariantInit(value);
+        switch (property) {
+        case UIA_NamePropertyId:
+            value->vt = VT_BSTR;
+            value->bstrVal = toBstr(m_name);
+            break;
+        case UIA_AutomationIdPropertyId:
+            value->vt = VT_BSTR;
+            value->bstrVal = toBstr(m_id);
+            break;
+        case UIA_ControlTypePropertyId:
+            value->vt = VT_I4;
+            value->lVal = windowControlType;
+            break;
+        default:
+            break;
+        }
         return S_OK;
     }
 
@@ -146,6 +180,8 @@ private:
 
     LONG m_references = 1;
     HWND m_window;
+    QString m_name;
+    QString m_id;
 };
 
 // The handle of a window that is on the desktop, or null: a window that has
@@ -157,10 +193,6 @@ HWND handleOf(QWidget *window)
     return reinterpret_cast<HWND>(window->winId());
 }
 
-BSTR toBstr(const QString &text)
-{
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR *>(text.utf16()), UINT(text.size()));
-}
 
 // The hook that finds the command line's message box as Windows makes it, and
 // the box's own window procedure, which the game wraps.
@@ -254,6 +286,128 @@ LRESULT CALLBACK findMessageBox(int code, WPARAM wParam, LPARAM lParam)
     return next;
 }
 
+// Sits between the game and Qt's bridge to UI Automation, where Qt would tell
+// Windows readers more than happens:
+// - Each time a window becomes active, Qt says "window opened" and moves the
+//   focus to its focused element a second time: a window that comes back to
+//   the front has not opened, and the focus is told once (by the focus move
+//   itself). A new side window is told opened by the game (tellWindowOpened).
+// - While a menu is open, Qt may give the focus to an element of the window
+//   behind it, as one menu closes and the next opens: the menu has the
+//   keyboard, and that is not told.
+// - A menu that closes hands the focus back to the window for a moment, also
+//   when the next menu opens at once or when its command opens a window or
+//   moves the focus: that return is told only if the focus is still there a
+//   moment later, so that a player who leaves the menu hears where the focus
+//   is, and one who goes on hears only where it goes.
+class AccessibilityFilter : public QObject
+{
+public:
+    static void install()
+    {
+        if (s_filter)
+            return;
+        s_filter = new AccessibilityFilter;
+        QCoreApplication::instance()->installEventFilter(s_filter);
+        QAccessible::installUpdateHandler(&AccessibilityFilter::update);
+    }
+
+    ~AccessibilityFilter() override
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        s_filter = nullptr;
+    }
+
+protected:
+    // Qt moves the focus back from a closing menu with this reason, just
+    // before it tells readers of the move.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            const bool fromMenu = static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason;
+            m_backFromMenu = fromMenu ? static_cast<QWidget *>(watched) : nullptr;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    AccessibilityFilter() : QObject(QCoreApplication::instance())
+    {
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(menuSettleTime);
+        connect(&m_settle, &QTimer::timeout, this, [this] {
+            QWidget *widget = m_heldFocus;
+            m_heldFocus = nullptr;
+            if (widget && QApplication::focusWidget() == widget && !QApplication::activePopupWidget()) {
+                QAccessibleEvent focus(widget, QAccessible::Focus);
+                forward(&focus);
+            }
+        });
+    }
+
+    static void update(QAccessibleEvent *event)
+    {
+        if (s_filter)
+            s_filter->filter(event);
+        else
+            forward(event);
+    }
+
+    static void forward(QAccessibleEvent *event)
+    {
+        if (QPlatformAccessibility *bridge =
+                QGuiApplicationPrivate::platformIntegration()->accessibility())
+            bridge->notifyAccessibilityUpdate(event);
+    }
+
+    void filter(QAccessibleEvent *event)
+    {
+        if (event->type() == QAccessible::StateChanged) {
+            auto *change = static_cast<QAccessibleStateChangeEvent *>(event);
+            QObject *object = event->object();
+            if (change->changedStates().active && object && object->isWidgetType() &&
+                static_cast<QWidget *>(object)->isWindow()) {
+                QAccessible::State others = change->changedStates();
+                others.active = false;
+                if (others == QAccessible::State())
+                    return;
+                QAccessibleStateChangeEvent rest(object, others);
+                forward(&rest);
+                return;
+            }
+        }
+        if (event->type() == QAccessible::Focus) {
+            QObject *object = event->object();
+            // While a menu is open it has the keyboard: a window's element
+            // that Qt gives the focus meanwhile (as one menu closes and the
+            // next opens) does not have it for the player.
+            const QWidget *menu = QApplication::activePopupWidget();
+            if (menu && object && object->isWidgetType() &&
+                static_cast<QWidget *>(object)->window() != menu &&
+                !object->inherits("QMenuBar"))
+                return;
+            // Any other move of the focus makes a return from a menu stale.
+            m_settle.stop();
+            m_heldFocus = nullptr;
+            if (object && object == m_backFromMenu && event->child() < 0) {
+                m_backFromMenu = nullptr;
+                m_heldFocus = static_cast<QWidget *>(object);
+                m_settle.start();
+                return;
+            }
+            m_backFromMenu = nullptr;
+        }
+        forward(event);
+    }
+
+    // Longer than Windows takes to activate a window a menu command opens.
+    static constexpr int menuSettleTime = 250;
+    static inline AccessibilityFilter *s_filter = nullptr;
+    QPointer<QWidget> m_backFromMenu;
+    QPointer<QWidget> m_heldFocus;
+    QTimer m_settle;
+};
+
 } // namespace
 
 namespace platform {
@@ -277,7 +431,7 @@ void tellNews(QWidget *window, const QString &text)
         }
         return;
     }
-    auto *element = new WindowElement(handle);
+    auto *element = new WindowElement(handle, window);
     const BSTR words = toBstr(text);
     const BSTR activity = SysAllocString(L"BlackJack.News");
     core.raiseNotification(element, notificationKindOther, notificationProcessingImportantAll,
@@ -287,13 +441,18 @@ void tellNews(QWidget *window, const QString &text)
     element->Release();
 }
 
+void startScreenReaderSupport()
+{
+    AccessibilityFilter::install();
+}
+
 void tellWindowOpened(QWidget *window)
 {
     const HWND handle = handleOf(window);
     const AutomationCore &core = AutomationCore::get();
     if (!handle || !core.raiseEvent || !core.listening())
         return;
-    auto *element = new WindowElement(handle);
+    auto *element = new WindowElement(handle, window);
     core.raiseEvent(element, windowOpenedEvent);
     element->Release();
 }

@@ -207,6 +207,10 @@ QString spokenContent(QWidget *window)
     QAccessibleInterface *dialog = window ? QAccessible::queryAccessibleInterface(window) : nullptr;
     if (!dialog)
         return {};
+    // A window that says what it shows in its description (About) is read by it.
+    const QString description = dialog->text(QAccessible::Description);
+    if (!description.isEmpty())
+        return description;
     QStringList labels;
     for (int i = 0; i < dialog->childCount(); ++i) {
         QAccessibleInterface *child = dialog->child(i);
@@ -217,8 +221,6 @@ QString spokenContent(QWidget *window)
         if (name.split(u' ', Qt::SkipEmptyParts).size() >= 3)
             labels.append(name);
     }
-    if (labels.isEmpty())
-        return dialog->text(QAccessible::Description);
     return labels.join(QLatin1Char(' '));
 }
 

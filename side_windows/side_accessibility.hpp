@@ -17,8 +17,9 @@ namespace sidewindow {
 void installAccessibility();
 
 // What a reader reads of a side window as it opens, after its title: its
-// text labels of three words or more (shorter ones a reader takes for the
-// captions of something), or else its description.
+// description where it has one (About's lines, some too short to be read on
+// their own), or else its text labels of three words or more (shorter ones a
+// reader takes for the captions of something).
 QString spokenContent(QWidget *window);
 
 // Has readers told, the first time `window` becomes active, that it opened

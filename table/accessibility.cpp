@@ -3,6 +3,7 @@
 #include "table/accessibility.hpp"
 
 #include "assets/picture_box.hpp"
+#include "platform/platform.hpp"
 #include "table/amount_field_interface.hpp"
 #include "table/card_place.hpp"
 #include "table/card_rules.hpp"
@@ -275,6 +276,7 @@ void installTableAccessibility(QWidget *table)
     if (!table)
         return;
     static const bool factoryInstalled = [] {
+        platform::startScreenReaderSupport();
         QAccessible::installFactory(tableInterfaceFactory);
         static FocusTeller focusTeller;
         QAccessible::installActivationObserver(&focusTeller);

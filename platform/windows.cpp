@@ -3,8 +3,36 @@
 #include "platform/platform.hpp"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <utility>
 
 #include <windows.h>
+
+namespace {
+
+std::function<void()> &endRequested()
+{
+    static std::function<void()> end;
+    return end;
+}
+
+LRESULT CALLBACK endRequestWindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        // The installer waits for the program to end, not for an answer: the
+        // game ends from its own event loop, after what it is doing now. The
+        // window stays until the program ends.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), endRequested(),
+                                  Qt::QueuedConnection);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace
 
 namespace platform {
 
@@ -59,6 +87,20 @@ void showCommandLineAnswer(const QString &text, bool mistake)
     // Started from the desktop or a shortcut: a message box.
     MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(text.utf16()), L"Black Jack",
                 MB_OK | (mistake ? MB_ICONWARNING : MB_ICONINFORMATION));
+}
+
+void acceptEndRequests(std::function<void()> end)
+{
+    endRequested() = std::move(end);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = endRequestWindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"BlackJack.EndRequests";
+    RegisterClassW(&windowClass);
+    // Message-only: never shown, in no taskbar, seen by no screen reader.
+    CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                    instance, nullptr);
 }
 
 } // namespace platform

@@ -17,8 +17,9 @@
 # - A game that does not end in time: the installer gives up, exit code 3,
 #   nothing replaced.
 # - "setup.exe /S /CurrentUser" beside it: the player's own programs folder
-#   and Start menu, the entry under HKCU, nothing changed for everyone; the
-#   game it installed starts and ends on Ctrl+X.
+#   and Start menu, the entry under HKCU, nothing changed for everyone, and
+#   the game for everyone, open meanwhile, left open; the game it installed
+#   starts and ends on Ctrl+X.
 # - Each uninstaller removes its own installation and leaves the other's.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -290,9 +291,18 @@ fi
 
 # --- Just for me, beside the installation for everyone ----------------------
 
+# The game for everyone stays open: it holds none of the files installed.
+"$wine_run" "$everyone/blackjack.exe" >"$work/game-everyone.log" 2>&1 &
+game=$!
+window_of "$game" >/dev/null
 before=$(everyone_state)
-run "$setup" /S /CurrentUser
+status=0
+"$wine_run" "$setup" /S /CurrentUser || status=$?
 [[ $status -eq 0 ]] || fail "setup.exe /S /CurrentUser ended with exit code $status"
+kill -0 "$game" 2>/dev/null || fail "the per-user install closed the game installed for everyone"
+end_by_ctrl_x "$game"
+[[ $status -eq 0 ]] || fail "the game for everyone ended with exit code $status"
+wineserver -w
 echo "setup.exe /S /CurrentUser installed just for the player:"
 check_entry HKCU "$(windows_path "$own")" "$version"
 check_installed everyone own

@@ -249,9 +249,18 @@ rm -f "$work/replaced-while-running"
 ) &
 watcher=$!
 
-run "$work/setup-newer.exe" /S
+# Not run(): Wine's server stays while a game does, so a game left open
+# fails the test here instead of holding it.
+status=0
+"$wine_run" "$work/setup-newer.exe" /S || status=$?
+for _ in $(seq 50); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game" 2>/dev/null &&
+    fail "the game is still running after the update (setup.exe ended with exit code $status)"
+wineserver -w
 [[ $status -eq 0 ]] || fail "the newer setup.exe /S over the open game ended with exit code $status"
-kill -0 "$game" 2>/dev/null && fail "the game is still running after the update"
 game_status=0
 wait "$game" || game_status=$?
 wait "$watcher" || true

@@ -116,4 +116,7 @@ void showCommandLineAnswer(const QString &text, bool mistake)
                  bytes.constData());
 }
 
+// Packages replace the files of a running program here.
+void acceptEndRequests(std::function<void()>) {}
+
 } // namespace platform

@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QStringList>
 
+#include <functional>
+
 class QAccessibleInterface;
 class QWidget;
 
@@ -60,5 +62,13 @@ bool hasDisplay(int argc, char *argv[]);
 // the console it was started from, and started from the desktop, it shows a
 // message box.
 void showCommandLineAnswer(const QString &text, bool mistake);
+
+// Lets an installer or uninstaller that finds the game open ask it to end
+// before it replaces or removes the game's files: `end` is then called on the
+// user-interface thread, from the event loop. On Windows the request is
+// WM_CLOSE sent to a hidden window of the class "BlackJack.EndRequests",
+// which the installer looks for; elsewhere packages replace the files of a
+// running program, and this does nothing.
+void acceptEndRequests(std::function<void()> end);
 
 } // namespace platform

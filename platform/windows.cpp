@@ -5,7 +5,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -408,6 +410,26 @@ private:
     QTimer m_settle;
 };
 
+std::function<void()> &endRequested()
+{
+    static std::function<void()> end;
+    return end;
+}
+
+LRESULT CALLBACK endRequestWindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        // The installer waits for the program to end, not for an answer: the
+        // game ends from its own event loop, after what it is doing now. The
+        // window stays until the program ends.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), endRequested(),
+                                  Qt::QueuedConnection);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 } // namespace
 
 namespace platform {
@@ -513,6 +535,20 @@ void showCommandLineAnswer(const QString &text, bool mistake)
         UnhookWindowsHookEx(messageBoxHook);
         messageBoxHook = nullptr;
     }
+}
+
+void acceptEndRequests(std::function<void()> end)
+{
+    endRequested() = std::move(end);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = endRequestWindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"BlackJack.EndRequests";
+    RegisterClassW(&windowClass);
+    // Message-only: never shown, in no taskbar, seen by no screen reader.
+    CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                    instance, nullptr);
 }
 
 } // namespace platform

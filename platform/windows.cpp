@@ -297,6 +297,7 @@ LRESULT CALLBACK findMessageBox(int code, WPARAM wParam, LPARAM lParam)
 // - While a menu is open, Qt may give the focus to an element of the window
 //   behind it, as one menu closes and the next opens: the menu has the
 //   keyboard, and that is not told.
+// - Qt tells some moves of the focus twice in a row: they are told once.
 // - A menu that closes hands the focus back to the window for a moment, also
 //   when the next menu opens at once or when its command opens a window or
 //   moves the focus: that return is told only if the focus is still there a
@@ -329,6 +330,9 @@ protected:
             const bool fromMenu = static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason;
             m_backFromMenu = fromMenu ? static_cast<QWidget *>(watched) : nullptr;
         }
+        // A player who comes back from another program is told the focus again.
+        if (event->type() == QEvent::ApplicationDeactivate)
+            m_lastFocus = nullptr;
         return QObject::eventFilter(watched, event);
     }
 
@@ -343,6 +347,8 @@ private:
             if (widget && QApplication::focusWidget() == widget && !QApplication::activePopupWidget()) {
                 QAccessibleEvent focus(widget, QAccessible::Focus);
                 forward(&focus);
+                m_lastFocus = widget;
+                m_lastFocusChild = -1;
             }
         });
     }
@@ -388,6 +394,10 @@ private:
                 static_cast<QWidget *>(object)->window() != menu &&
                 !object->inherits("QMenuBar"))
                 return;
+            // Qt tells some moves twice (a menu's first item as it opens): a
+            // reader is told once where the focus is.
+            if (object && object == m_lastFocus && event->child() == m_lastFocusChild)
+                return;
             // Any other move of the focus makes a return from a menu stale.
             m_settle.stop();
             m_heldFocus = nullptr;
@@ -398,6 +408,8 @@ private:
                 return;
             }
             m_backFromMenu = nullptr;
+            m_lastFocus = object;
+            m_lastFocusChild = event->child();
         }
         forward(event);
     }
@@ -408,6 +420,9 @@ private:
     QPointer<QWidget> m_backFromMenu;
     QPointer<QWidget> m_heldFocus;
     QTimer m_settle;
+    // The last move of the focus readers were told of.
+    QPointer<QObject> m_lastFocus;
+    int m_lastFocusChild = -1;
 };
 
 std::function<void()> &endRequested()

@@ -53,15 +53,29 @@ make_prefix() {
     [[ $found -eq 1 ]] || { echo "wine_run.sh: no Liberation or DejaVu fonts (install fonts-liberation)" >&2; return 1; }
     wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ /d "$(winepath -w "$fonts")" /f >/dev/null 2>&1
     wineserver -w
+    add_wine_fonts
     touch "$prefix/.complete"
 }
 
-if [[ ! -f "$prefix/.complete" ]]; then
+# Wine's own outline fonts (fonts-wine: Tahoma, which Wine names for menus
+# and dialogs, Marlett for the title-bar glyphs, ...) go into the prefix's
+# font folder, where Wine looks for them: without them Wine draws menus in a
+# serif face and a close box as an "r", which no Windows player sees.
+add_wine_fonts() {
+    local font
+    for font in /usr/share/wine/fonts/*.ttf; do
+        [[ -f $font ]] && ln -sf "$font" "$prefix/drive_c/windows/Fonts/"
+    done
+    touch "$prefix/.wine-fonts"
+}
+
+if [[ ! -f "$prefix/.complete" || ! -f "$prefix/.wine-fonts" ]]; then
     mkdir -p "$(dirname "$prefix")"
     # ctest runs several programs at once: one of them makes the prefix.
     exec 9>"$prefix.lock"
     flock 9
     [[ -f "$prefix/.complete" ]] || make_prefix
+    [[ -f "$prefix/.wine-fonts" ]] || add_wine_fonts
     flock -u 9
     exec 9>&-
 fi

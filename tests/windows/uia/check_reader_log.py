@@ -350,7 +350,8 @@ def main():
         return 2
     log_path, marks_path, web, mail, version = sys.argv[1:]
     lines, marks, order = read(log_path, marks_path)
-    about = f"{web}. {mail}. Versión {version}. Domingo, 21 de Diciembre del 2003."
+    # The About window's description, the words Orca reads of it on Linux.
+    about = f"{web}. {mail}. Versión {version}. Domingo, 21 de Diciembre del 2003"
     print_log(lines, marks, order)
     check_hands(lines, marks, order)
     check_requests(lines, marks, order)

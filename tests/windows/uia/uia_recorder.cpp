@@ -360,19 +360,31 @@ private:
 
 // --- Describing a sender ---------------------------------------------------
 
-// The window handle a provider stands on, when its host is one of ours.
+// The window handle a provider stands on: its host's, when the host is one
+// of ours, or the one it names itself (UIA takes either).
 HWND hostWindow(IRawElementProviderSimple *provider)
 {
-    IRawElementProviderSimple *host = nullptr;
-    if (FAILED(provider->get_HostRawElementProvider(&host)) || !host)
-        return nullptr;
     HWND hwnd = nullptr;
-    IUnknown *ours = nullptr;
-    if (SUCCEEDED(host->QueryInterface(hostIid, reinterpret_cast<void **>(&ours))) && ours) {
-        hwnd = static_cast<HostProvider *>(static_cast<IRawElementProviderSimple *>(ours))->hwnd();
-        ours->Release();
+    IRawElementProviderSimple *host = nullptr;
+    if (SUCCEEDED(provider->get_HostRawElementProvider(&host)) && host) {
+        IUnknown *ours = nullptr;
+        if (SUCCEEDED(host->QueryInterface(hostIid, reinterpret_cast<void **>(&ours))) && ours) {
+            hwnd = static_cast<HostProvider *>(static_cast<IRawElementProviderSimple *>(ours))->hwnd();
+            ours->Release();
+        }
+        host->Release();
     }
-    host->Release();
+    if (hwnd)
+        return hwnd;
+    VARIANT value;
+    VariantInit(&value);
+    if (SUCCEEDED(provider->GetPropertyValue(nativeWindowHandleProperty, &value)) &&
+        value.vt == VT_I4 && value.lVal != 0) {
+        const HWND named = reinterpret_cast<HWND>(static_cast<LONG_PTR>(value.lVal));
+        if (IsWindow(named))
+            hwnd = named;
+    }
+    VariantClear(&value);
     return hwnd;
 }
 

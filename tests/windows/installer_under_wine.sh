@@ -217,9 +217,14 @@ cp "$everyone/blackjack.exe" "$work/blackjack-installed.exe"
 { cat "$work/blackjack-installed.exe"; printf 'Black Jack %s' "$newer"; } >"$work/blackjack-newer.exe"
 # zlib: made in a few seconds; the test is not about the compression. The
 # script names the files it packs as they lie beside it.
-(cd "$(dirname "$nsi")" && makensis -V2 -NOCD '-XSetCompressor /FINAL zlib' -DVERSION="$newer" \
-    -DGAME_EXE="$work/blackjack-newer.exe" -DSETUP_FILE="$work/setup-newer.exe" "$nsi" >/dev/null) ||
-    fail "makensis could not make the newer installer"
+make_newer() {
+    (cd "$(dirname "$nsi")" && makensis -V1 -NOCD '-XSetCompressor /FINAL zlib' -DVERSION="$newer" \
+        -DGAME_EXE="$work/blackjack-newer.exe" -DSETUP_FILE="$work/$1" "${@:2}" "$nsi") ||
+        fail "makensis could not make $1"
+}
+make_newer setup-newer.exe
+# The same, waiting 4 s instead of 20 for a game that does not end.
+make_newer setup-newer-impatient.exe -DGAME_END_LIMIT_MS=4000
 cp "$everyone/uninstall.exe" "$work/uninstall-installed.exe"
 
 "$wine_run" "$everyone/blackjack.exe" >"$work/game-update.log" 2>&1 &
@@ -285,7 +290,7 @@ cp "$everyone/blackjack.exe" "$work/blackjack-before.exe"
 began=$SECONDS
 # Not run(): Wine's server stays while the stopped game does.
 status=0
-"$wine_run" "$work/setup-newer.exe" /S || status=$?
+"$wine_run" "$work/setup-newer-impatient.exe" /S || status=$?
 kill -CONT "$game"
 [[ $status -eq 3 ]] || fail "over a game that does not end, setup.exe /S ended with exit code $status, not 3"
 cmp -s "$everyone/blackjack.exe" "$work/blackjack-before.exe" || fail "blackjack.exe was changed although the game did not end"

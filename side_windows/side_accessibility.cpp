@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "side_windows/side_accessibility.hpp"
 
+#include "assets/chosen_children_interface.hpp"
 #include "assets/picture_box.hpp"
 #include "platform/platform.hpp"
 #include "side_windows/about_window.hpp"
@@ -62,41 +63,16 @@ private:
 // congratulations would go unread). Its pictures (the felt, the game's icon,
 // the maker's logo) are decoration that the text says all about, and are
 // left out.
-class SideWindowInterface : public QAccessibleWidget
+class SideWindowInterface : public ChosenChildrenInterface
 {
 public:
-    explicit SideWindowInterface(QWidget *window) : QAccessibleWidget(window, QAccessible::Dialog)
+    explicit SideWindowInterface(QWidget *window)
+        : ChosenChildrenInterface(window, QAccessible::Dialog)
     {
     }
 
-    int childCount() const override { return int(children().size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> list = children();
-        if (index < 0 || index >= list.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(list.at(index));
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child || !child->object() || !child->object()->isWidgetType())
-            return -1;
-        return int(children().indexOf(static_cast<QWidget *>(child->object())));
-    }
-
-private:
-    QList<QWidget *> children() const
-    {
-        QList<QWidget *> list;
-        for (QObject *object : widget()->children()) {
-            auto *w = qobject_cast<QWidget *>(object);
-            if (w && !w->isWindow() && !qobject_cast<PictureBox *>(w))
-                list << w;
-        }
-        return list;
-    }
+protected:
+    bool shows(const QWidget *child) const override { return !qobject_cast<const PictureBox *>(child); }
 };
 
 // The About window says what it shows as it opens: the maker's addresses,

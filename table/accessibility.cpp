@@ -2,6 +2,7 @@
 
 #include "table/accessibility.hpp"
 
+#include "assets/chosen_children_interface.hpp"
 #include "assets/picture_box.hpp"
 #include "platform/platform.hpp"
 #include "table/amount_field_interface.hpp"
@@ -166,39 +167,13 @@ public:
 
 // The table's client area: everything on the table but the decoration and the
 // game's hidden memory.
-class TableInterface : public QAccessibleWidget
+class TableInterface : public ChosenChildrenInterface
 {
 public:
-    explicit TableInterface(QWidget *table) : QAccessibleWidget(table, QAccessible::Client) {}
+    explicit TableInterface(QWidget *table) : ChosenChildrenInterface(table, QAccessible::Client) {}
 
-    int childCount() const override { return int(children().size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> list = children();
-        if (index < 0 || index >= list.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(list.at(index));
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child || !child->object() || !child->object()->isWidgetType())
-            return -1;
-        return int(children().indexOf(static_cast<QWidget *>(child->object())));
-    }
-
-private:
-    QList<QWidget *> children() const
-    {
-        QList<QWidget *> list;
-        for (QObject *object : widget()->children()) {
-            auto *w = qobject_cast<QWidget *>(object);
-            if (w && !w->isWindow() && !marked(w, hiddenProperty))
-                list << w;
-        }
-        return list;
-    }
+protected:
+    bool shows(const QWidget *child) const override { return !marked(child, hiddenProperty); }
 };
 
 QAccessibleInterface *tableInterfaceFactory(const QString &, QObject *object)

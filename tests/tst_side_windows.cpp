@@ -12,10 +12,12 @@
 #include "platform/platform.hpp"
 #include "side_windows/about_window.hpp"
 #include "side_windows/rules_window.hpp"
+#include "side_windows/side_accessibility.hpp"
 #include "side_windows/winner_window.hpp"
 #include "side_windows/wrapped_label.hpp"
 
 #include "support/offscreen.hpp"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
@@ -1190,6 +1192,18 @@ private slots:
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(aceptar(window));
         QCOMPARE(button->parent(), dialog);
         QVERIFY(button->state().focused);
+        // Nothing in it is nameless: its pictures, decoration that the text
+        // says all about, are left out of the tree.
+        for (int i = 0; i < dialog->childCount(); ++i) {
+            QAccessibleInterface *child = dialog->child(i);
+            QVERIFY(child && child->object());
+            const QString element = child->object()->objectName();
+            QVERIFY2(!qobject_cast<PictureBox *>(child->object()), qPrintable(element));
+            QVERIFY2(!child->text(QAccessible::Name).isEmpty(), qPrintable(element));
+            QCOMPARE(dialog->indexOfChild(child), i);
+        }
+        // Readers told the window's text as it opens (Windows') get these words.
+        QCOMPARE(sidewindow::spokenContent(window), read.join(QLatin1Char(' ')));
     }
 
     // Every element that takes the focus wears the game's focus mark while it

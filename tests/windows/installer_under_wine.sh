@@ -251,12 +251,15 @@ game=$!
 open_rules "$game"
 echo "The installed game is open, with its Rules window."
 
-# While the game runs, its program must stay the one it was started from.
+# While the game runs, its program must stay the one it was started from:
+# a new program seen while the game is still there after is a fault.
 rm -f "$work/replaced-while-running"
 (
     while kill -0 "$game" 2>/dev/null; do
-        cmp -s "$everyone/blackjack.exe" "$work/blackjack-installed.exe" ||
+        if ! cmp -s "$everyone/blackjack.exe" "$work/blackjack-installed.exe" &&
+            kill -0 "$game" 2>/dev/null; then
             touch "$work/replaced-while-running"
+        fi
         sleep 0.1
     done
 ) &

@@ -167,6 +167,25 @@ everyone_state() {
         /^\[/ { inside = 0 } inside' "$prefix/system.reg"
 }
 
+# Opens the Rules window of a game of this shell by the keyboard, as a
+# player does from the table, and waits for it. By then the game's event
+# loop runs, and with it the window an installer asks it to end by.
+open_rules() {
+    local table
+    table=$(window_of "$1")
+    for attempt in 1 2 3; do
+        xdotool windowactivate --sync "$table" >/dev/null 2>&1 || true
+        xdotool key --clearmodifiers F10 Right Return
+        for _ in $(seq 100); do
+            xdotool search --onlyvisible --name '^Reglas$' >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+        echo "no Rules window 10 s after F10, Right, Enter (try $attempt); tried again" >&2
+        xdotool key --clearmodifiers Escape Escape
+    done
+    fail "the Rules window did not open"
+}
+
 # The Windows path of a Unix one.
 windows_path() {
     winepath -w "$1" 2>/dev/null | tr -d '\r'
@@ -229,27 +248,19 @@ cp "$everyone/uninstall.exe" "$work/uninstall-installed.exe"
 
 "$wine_run" "$everyone/blackjack.exe" >"$work/game-update.log" 2>&1 &
 game=$!
-table=$(window_of "$game")
 # The Rules window keeps the game running when the table alone is closed.
-for attempt in 1 2 3; do
-    xdotool windowactivate --sync "$table" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers F10 Right Return
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Reglas$' >/dev/null 2>&1 && break 2
-        sleep 0.1
-    done
-    echo "no Rules window 10 s after F10, Right, Enter (try $attempt); tried again" >&2
-    xdotool key --clearmodifiers Escape Escape
-done
-xdotool search --onlyvisible --name '^Reglas$' >/dev/null 2>&1 || fail "the Rules window did not open"
+open_rules "$game"
 echo "The installed game is open, with its Rules window."
 
-# While the game runs, its program must stay the one it was started from.
+# While the game runs, its program must stay the one it was started from:
+# a new program seen while the game is still there after is a fault.
 rm -f "$work/replaced-while-running"
 (
     while kill -0 "$game" 2>/dev/null; do
-        cmp -s "$everyone/blackjack.exe" "$work/blackjack-installed.exe" ||
+        if ! cmp -s "$everyone/blackjack.exe" "$work/blackjack-installed.exe" &&
+            kill -0 "$game" 2>/dev/null; then
             touch "$work/replaced-while-running"
+        fi
         sleep 0.1
     done
 ) &
@@ -283,8 +294,9 @@ check_installed everyone
 
 "$wine_run" "$everyone/blackjack.exe" >"$work/game-stopped.log" 2>&1 &
 game=$!
-window_of "$game" >/dev/null
-# Stopped, it cannot answer; it is let go again after the installer gave up.
+# Stopped once it can be asked, it cannot answer; it is let go again after
+# the installer gave up.
+open_rules "$game"
 kill -STOP "$game"
 cp "$everyone/blackjack.exe" "$work/blackjack-before.exe"
 began=$SECONDS
@@ -294,15 +306,20 @@ status=0
 kill -CONT "$game"
 [[ $status -eq 3 ]] || fail "over a game that does not end, setup.exe /S ended with exit code $status, not 3"
 cmp -s "$everyone/blackjack.exe" "$work/blackjack-before.exe" || fail "blackjack.exe was changed although the game did not end"
-echo "Over a game that did not end, the installer gave up after $((SECONDS - began)) s (exit code 3), nothing replaced."
-# The request it was sent may reach it now; else it ends as a player ends it.
-if kill -0 "$game" 2>/dev/null; then
-    end_by_ctrl_x "$game"
-else
-    status=0
-    wait "$game" || status=$?
-fi
+# Not at once, as over a game it found no window of: it asked, and waited.
+waited=$((SECONDS - began))
+[[ $waited -ge 3 ]] || fail "the installer gave up after $waited s, without waiting for the game"
+echo "Over a game that did not end, the installer gave up after $waited s (exit code 3), nothing replaced."
+# Let go, it finds the requests it was sent waiting for it, and ends.
+for _ in $(seq 300); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game" 2>/dev/null && fail "the game let go did not end on the requests it was sent"
+status=0
+wait "$game" || status=$?
 [[ $status -eq 0 ]] || fail "the game let go ended with exit code $status"
+wineserver -w
 
 # --- Just for me, beside the installation for everyone ----------------------
 

@@ -1187,7 +1187,11 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->role(), QAccessible::Dialog);
         QCOMPARE(dialog->text(QAccessible::Name), title);
-        QCOMPARE(readOnOpen(dialog), read);
+        // Orca reads it so; where the About window's lines are plain text
+        // (Windows), they would stand for its description to such a reader,
+        // and the game tells its readers the description itself (below).
+        if (platform::textLineRole() == QAccessible::Paragraph)
+            QCOMPARE(readOnOpen(dialog), read);
         // The button is the dialog's own, and holds the focus.
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(aceptar(window));
         QCOMPARE(button->parent(), dialog);

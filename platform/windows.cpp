@@ -346,9 +346,7 @@ private:
             m_heldFocus = nullptr;
             if (widget && QApplication::focusWidget() == widget && !QApplication::activePopupWidget()) {
                 QAccessibleEvent focus(widget, QAccessible::Focus);
-                forward(&focus);
-                m_lastFocus = widget;
-                m_lastFocusChild = -1;
+                tellFocus(&focus);
             }
         });
     }
@@ -408,10 +406,18 @@ private:
                 return;
             }
             m_backFromMenu = nullptr;
-            m_lastFocus = object;
-            m_lastFocusChild = event->child();
+            tellFocus(event);
+            return;
         }
         forward(event);
+    }
+
+    // Tells readers of a move of the focus, and remembers it.
+    void tellFocus(QAccessibleEvent *focus)
+    {
+        forward(focus);
+        m_lastFocus = focus->object();
+        m_lastFocusChild = focus->child();
     }
 
     // Longer than Windows takes to activate a window a menu command opens.

@@ -7,6 +7,7 @@
 #include "assets/layout.hpp"
 #include "side_windows/about_window.hpp"
 #include "side_windows/rules_window.hpp"
+#include "side_windows/side_accessibility.hpp"
 #include "side_windows/winner_window.hpp"
 #include "support/table_fixture.hpp"
 
@@ -682,6 +683,10 @@ private slots:
         QVERIFY(!t.table->isAncestorOf(QApplication::focusWidget()) ||
                 window->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(t.table->focusWidget()->objectName(), tableFocus);
+        // Readers told a window's words as it opens (Windows') hear what it says.
+        QCOMPARE(sidewindow::spokenContent(window),
+                 playerWins ? QStringLiteral("Venciste a Dealer ¡Gracias por jugar!")
+                            : QStringLiteral("Lo siento, ya no tienes dinero"));
     }
 
     // A hand that ends by itself while another window is in front: the table

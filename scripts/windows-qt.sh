@@ -74,32 +74,9 @@ work="$cache/qt-$qt_version-windows-$hash.build"
 rm -rf "$work"
 mkdir -p "$work"
 
-# Debian's source of qt6-base, through a private apt configuration under the
-# cache folder: the machine's own apt sources are never changed.
-apt_dir="$cache/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
-sources=""
-for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [[ -f "$file" ]] && sources+=$(sed -n 's/^deb \(.*\)$/deb-src \1/p' "$file")$'\n'
-done
-for file in /etc/apt/sources.list.d/*.sources; do
-    [[ -f "$file" ]] && sources+=$(sed 's/^Types:.*/Types: deb-src/' "$file")$'\n\n'
-done
-printf '%s' "$sources" >"$apt_dir/sources.list.sources"
-apt_options=(
-    -o "Dir::Etc::SourceList=/dev/null"
-    -o "Dir::Etc::SourceParts=$apt_dir/parts"
-    -o "Dir::State::Lists=$apt_dir/lists"
-    -o "Dir::Cache::Archives=$apt_dir/archives"
-    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
-)
-mkdir -p "$apt_dir/parts"
-# .list lines and deb822 stanzas each go to a file apt reads by its suffix.
-grep '^deb-src ' "$apt_dir/sources.list.sources" >"$apt_dir/parts/blackjack.list" || : >"$apt_dir/parts/blackjack.list"
-grep -v '^deb-src ' "$apt_dir/sources.list.sources" >"$apt_dir/parts/blackjack.sources" || true
-apt-get "${apt_options[@]}" update -qq >&2
-(cd "$work" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)" >&2)
-(cd "$work" && dpkg-source --no-check -x ./*.dsc src >&2)
+# Debian's source of qt6-base (scripts/qt-source.sh).
+source "$root/scripts/qt-source.sh"
+fetch_qt_source "$cache" "$work"
 
 mkdir -p "$work/build"
 cd "$work/build"

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes sure a static Qt for WebAssembly is there and prints its prefix.
+#
+# Qt is built once from Debian's own qt6-base source (the version the Linux
+# build uses) with Debian's emscripten and kept outside the clone, beside the
+# Windows Qt, in
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/blackjack/qt-<version>-web-<hash>
+# where <hash> covers the configure options and the emscripten version. A
+# prefix counts only once its build has finished and written the ".complete"
+# mark; anything without it is built again from the start.
+# BLACKJACK_WEB_QT=<prefix> uses a Qt of your own instead.
+#
+# Everything it prints goes to standard error except the prefix.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+if [[ -n "${BLACKJACK_WEB_QT:-}" ]]; then
+    if [[ ! -f "$BLACKJACK_WEB_QT/lib/cmake/Qt6/Qt6Config.cmake" ]]; then
+        echo "web-qt.sh: BLACKJACK_WEB_QT=$BLACKJACK_WEB_QT holds no Qt 6" >&2
+        exit 1
+    fi
+    echo "$BLACKJACK_WEB_QT"
+    exit 0
+fi
+
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null | sed 's/+.*//; s/^[0-9]*://')
+[[ -n "$qt_version" ]] || { echo "web-qt.sh: qt6-base-dev-tools is not installed" >&2; exit 1; }
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/blackjack"
+source "$root/scripts/web-env.sh"
+web_env "$cache"
+
+# Only what the game uses: Core, Gui and Widgets, with Qt's own copies of the
+# libraries they need, no threads (a page served without cross-origin
+# isolation has none). Every widget the game and its message box do not use
+# is left out: the style and the accessibility factory name them all, and
+# whatever they name ends up in what every player downloads.
+options=(
+    -static -release -optimize-size
+    -xplatform wasm-emscripten -qt-host-path /usr
+    -nomake examples -nomake tests
+    -no-feature-thread
+    -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
+    -no-feature-concurrent -no-feature-xml -no-feature-testlib
+    -no-feature-jpeg -no-feature-gif -no-feature-imageformat_bmp -no-feature-imageformat_ppm
+    -no-feature-imageformat_xbm -no-feature-movie -no-feature-pdf -no-feature-picture
+    -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-style-stylesheet -no-feature-sessionmanager -no-feature-systemtrayicon
+    -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dial
+    -no-feature-lcdnumber -no-feature-undoview -no-feature-undogroup -no-feature-undostack
+    -no-feature-undocommand -no-feature-syntaxhighlighter -no-feature-dockwidget
+    -no-feature-toolbox -no-feature-columnview -no-feature-fscompleter
+    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard
+    -no-feature-splashscreen -no-feature-commandlinkbutton -no-feature-keysequenceedit
+    -no-feature-fontcombobox -no-feature-graphicsview -no-feature-inputdialog
+    -no-feature-errormessage -no-feature-progressdialog -no-feature-datawidgetmapper
+    -no-feature-whatsthis
+    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
+)
+# The folder Qt is compiled in is written as "qt" wherever the compiler would
+# record it, so that the game linked against it is the same on every machine.
+prefix_map='-ffile-prefix-map=@work@=qt'
+compiler=$(emcc --version 2>/dev/null | head -1 || echo none)
+hash=$( { printf '%s\n' "${options[@]}" "$prefix_map"; echo "$compiler"; } | sha256sum | cut -c1-12)
+
+prefix="$cache/qt-$qt_version-web-$hash"
+if [[ -f "$prefix/.complete" ]]; then
+    echo "$prefix"
+    exit 0
+fi
+# One build at a time: a second run waits for the first and takes its Qt.
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9
+if [[ -f "$prefix/.complete" ]]; then
+    echo "$prefix"
+    exit 0
+fi
+
+echo "Building Qt $qt_version for WebAssembly into $prefix (once; about half an hour on two cores)" >&2
+started=$(date +%s)
+rm -rf "$prefix"
+work="$cache/qt-$qt_version-web-$hash.build"
+rm -rf "$work"
+mkdir -p "$work"
+
+source "$root/scripts/qt-source.sh"
+fetch_qt_source "$cache" "$work"
+
+mkdir -p "$work/build"
+cd "$work/build"
+"$work/src/configure" -prefix "$prefix" "${options[@]}" -- \
+    -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN/cmake/Modules/Platform/Emscripten.cmake" \
+    -DCMAKE_C_FLAGS="${prefix_map//@work@/$work}" -DCMAKE_CXX_FLAGS="${prefix_map//@work@/$work}" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -G Ninja >"$work/configure.log" 2>&1 || {
+    tail -40 "$work/configure.log" >&2
+    exit 1
+}
+cmake --build . --parallel "$(nproc)" >"$work/build.log" 2>&1 || {
+    tail -60 "$work/build.log" >&2
+    exit 1
+}
+cmake --install . >"$work/install.log" 2>&1 || {
+    tail -20 "$work/install.log" >&2
+    exit 1
+}
+cd "$cache"
+rm -rf "$work"
+echo "Qt for WebAssembly built in $(( ($(date +%s) - started) / 60 )) min" >&2
+touch "$prefix/.complete"
+echo "$prefix"

@@ -8,7 +8,8 @@
 //       icons at 16 to 256 pixels, and sheet.png with all of them on the felt
 //   blackjack_write_pictures --picture <name> --size <width>x<height> <file.png>
 //       one picture; names: card-1 .. card-52, back, chip-1 .. chip-5, felt,
-//       table-icon, logo, rules-icon, about-icon
+//       table-icon, logo, rules-icon, about-icon, and maskable-icon (the table
+//       icon on an opaque square of felt green, for the web page's app icon)
 //   blackjack_write_pictures --icon-file <file.ico>
 //       the table icon at 16 to 256 pixels in one Windows icon file
 
@@ -62,6 +63,25 @@ std::optional<art::Picture> pictureNamed(const QString &name)
 QSize scaled(QSize natural, qreal ratio)
 {
     return {qRound(natural.width() * ratio), qRound(natural.height() * ratio)};
+}
+
+// The web page's "maskable" app icon: a phone cuts an app icon to a circle, a
+// rounded square or whatever its shape is, keeping at least the circle whose
+// radius is 40% of the side. So the square is felt green to its edges, with
+// nothing transparent, and the table icon stands in the middle at 70% of the
+// side: its legs reach the corners of its own square, and at 70% they still
+// fall inside that circle.
+QImage maskableIcon(QSize pixels)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 0));
+    const int side = qRound(qMin(pixels.width(), pixels.height()) * 0.7);
+    if (side > 0) {
+        QPainter painter(&image);
+        painter.drawImage((pixels.width() - side) / 2, (pixels.height() - side) / 2,
+                          art::render({art::Kind::TableIcon, 0}, QSize(side, side)));
+    }
+    return image;
 }
 
 bool save(const QImage &image, const QString &path)
@@ -205,7 +225,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Writes the Black Jack pictures as PNG files.\n"
                        "  <outdir> [ratio]: every picture, the window icons and sheet.png\n"
-                       "  --picture NAME --size WxH <file.png>: one picture"));
+                       "  --picture NAME --size WxH <file.png>: one picture\n"
+                       "  --picture maskable-icon --size WxH <file.png>: the web app icon"));
     parser.addHelpOption();
     const QCommandLineOption pictureOption(QStringLiteral("picture"),
                                            QStringLiteral("The picture to write (e.g. card-27)."),
@@ -231,7 +252,10 @@ int main(int argc, char *argv[])
         return writeIconFile(parser.value(iconFileOption)) ? 0 : 1;
 
     if (parser.isSet(pictureOption)) {
-        const std::optional<art::Picture> picture = pictureNamed(parser.value(pictureOption));
+        const bool maskable = parser.value(pictureOption) == QStringLiteral("maskable-icon");
+        const std::optional<art::Picture> picture =
+            maskable ? art::Picture{art::Kind::TableIcon, 0}
+                     : pictureNamed(parser.value(pictureOption));
         if (!picture || arguments.size() != 1) {
             std::fprintf(stderr, "usage: %s --picture NAME [--size WxH] file.png\n", argv[0]);
             return 2;
@@ -250,7 +274,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "size out of range\n");
             return 2;
         }
-        return save(art::render(*picture, pixels), arguments.first()) ? 0 : 1;
+        const QImage image = maskable ? maskableIcon(pixels) : art::render(*picture, pixels);
+        return save(image, arguments.first()) ? 0 : 1;
     }
 
     if (arguments.isEmpty() || arguments.size() > 2) {

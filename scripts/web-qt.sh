@@ -61,7 +61,20 @@ options=(
 # record it, so that the game linked against it is the same on every machine.
 prefix_map='-ffile-prefix-map=@work@=qt'
 compiler=$(emcc --version 2>/dev/null | head -1 || echo none)
-hash=$( { printf '%s\n' "${options[@]}" "$prefix_map"; echo "$compiler"; } | sha256sum | cut -c1-12)
+# Qt's WebAssembly platform carries three fonts of its own (1.1 MB) into every
+# program; the game brings the ones it draws with (platform/web_fonts/), so
+# Qt's are left out, and this step is part of what names the build.
+drop_fonts=$(cat <<'PY'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+text, count = re.subn(r"# Resources:\nset\(wasmfonts_resource_files.*?\n\)\n\nqt_internal_add_resource\(QWasmIntegrationPlugin \"wasmfonts\".*?\n\)\n", "", text, flags=re.S)
+if count != 1:
+    sys.exit("web-qt.sh: Qt's WebAssembly fonts were not found in " + path)
+open(path, "w").write(text)
+PY
+)
+hash=$( { printf '%s\n' "${options[@]}" "$prefix_map" "$drop_fonts"; echo "$compiler"; } | sha256sum | cut -c1-12)
 
 prefix="$cache/qt-$qt_version-web-$hash"
 if [[ -f "$prefix/.complete" ]]; then
@@ -86,6 +99,7 @@ mkdir -p "$work"
 
 source "$root/scripts/qt-source.sh"
 fetch_qt_source "$cache" "$work"
+python3 -c "$drop_fonts" "$work/src/src/plugins/platforms/wasm/CMakeLists.txt"
 
 mkdir -p "$work/build"
 cd "$work/build"

@@ -138,6 +138,7 @@ int main(int argc, char *argv[])
 
     auto *table = new frmZarn;
     table->Load();
+    platform::gameShown(table);
     // Asked to end by the installer that updates or removes the game: every
     // window closes as by its close box (the out-of-money box first, which
     // holds the others), and the program ends with the last one.

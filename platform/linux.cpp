@@ -119,4 +119,7 @@ void showCommandLineAnswer(const QString &text, bool mistake)
 // Packages replace the files of a running program here.
 void acceptEndRequests(std::function<void()>) {}
 
+// The table is a window of the desktop.
+void gameShown(QWidget *) {}
+
 } // namespace platform

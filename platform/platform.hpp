@@ -3,8 +3,8 @@
 
 // What differs between the desktops the game runs on, in one place: the build
 // compiles one file of this folder for the system it builds for (linux.cpp,
-// windows.cpp, or other.cpp for the rest), and the game asks here instead of
-// testing the system itself.
+// windows.cpp, web.cpp for a web page, or other.cpp for the rest), and the
+// game asks here instead of testing the system itself.
 
 #include <QAccessible>
 #include <QStringList>
@@ -70,5 +70,12 @@ void showCommandLineAnswer(const QString &text, bool mistake);
 // which the installer looks for; elsewhere packages replace the files of a
 // running program, and this does nothing.
 void acceptEndRequests(std::function<void()> end);
+
+// Called once the table has been shown (app/main.cpp). On a web page it fits
+// the table to the page, gives the page's focus to the game and tells the page
+// that the game has started, and that it has ended when the table closes
+// ("Salir"); elsewhere the table is a window of the desktop and this does
+// nothing.
+void gameShown(QWidget *table);
 
 } // namespace platform

@@ -572,4 +572,7 @@ void acceptEndRequests(std::function<void()> end)
                     instance, nullptr);
 }
 
+// The table is a window of the desktop.
+void gameShown(QWidget *) {}
+
 } // namespace platform

@@ -1,0 +1,434 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game as a web page (Qt for WebAssembly). Qt draws every window on one
+// canvas, which tells a screen reader nothing, so the game puts into the page
+// what a reader needs: the news in a live region, and the element that has
+// the keyboard focus mirrored inside the canvas as its active descendant.
+// The table is scaled to fill the page, keeping its proportions, and painted
+// at the screen's own pixel density.
+#include "platform/platform.hpp"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformwindow.h>
+
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using emscripten::val;
+
+namespace {
+
+// How many pieces of news the page keeps for a reader to go back over.
+constexpr int newsKept = 30;
+
+val document()
+{
+    return val::global("document");
+}
+
+val byId(const char *id)
+{
+    return document().call<val>("getElementById", val(id));
+}
+
+val newElement(const char *tag)
+{
+    return document().call<val>("createElement", val(tag));
+}
+
+// Out of sight, but read by screen readers.
+constexpr char readerOnly[] = "position:absolute;left:0;top:0;width:1px;height:1px;"
+                              "overflow:hidden;clip-path:inset(50%);white-space:nowrap;";
+
+void setAttribute(val element, const char *name, const QString &value)
+{
+    element.call<void>("setAttribute", val(name), val(value.toStdString()));
+}
+
+// The canvas Qt draws on: the screen of the first window.
+val canvas()
+{
+    val found = document().call<val>("querySelector", val("canvas"));
+    return found;
+}
+
+// ---- news -------------------------------------------------------------------
+
+val newsLog()
+{
+    val log = byId("bj-news");
+    if (!log.isNull())
+        return log;
+    log = newElement("div");
+    log.set("id", val("bj-news"));
+    setAttribute(log, "role", QStringLiteral("log"));
+    setAttribute(log, "aria-live", QStringLiteral("polite"));
+    setAttribute(log, "aria-label", QStringLiteral("Noticias de la mesa"));
+    setAttribute(log, "style", QString::fromLatin1(readerOnly));
+    document()["body"].call<void>("appendChild", log);
+    return log;
+}
+
+// ---- focus ------------------------------------------------------------------
+
+// The ARIA role that says what an element of the game does.
+QString ariaRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::PushButton:
+        return QStringLiteral("button");
+    case QAccessible::CheckBox:
+        return QStringLiteral("checkbox");
+    case QAccessible::RadioButton:
+        return QStringLiteral("radio");
+    case QAccessible::EditableText:
+        return QStringLiteral("textbox");
+    case QAccessible::Link:
+        return QStringLiteral("link");
+    case QAccessible::MenuItem:
+        return QStringLiteral("menuitem");
+    case QAccessible::ComboBox:
+        return QStringLiteral("combobox");
+    default:
+        return QStringLiteral("note");
+    }
+}
+
+// What a reader is told of the element with the focus: its name, what it is,
+// and for a field its value.
+struct Spoken
+{
+    QString name;
+    QString role;
+    QString value;
+};
+
+Spoken spokenFocus(QWidget *widget)
+{
+    Spoken spoken;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    if (!iface || !iface->isValid())
+        return spoken;
+    spoken.name = iface->text(QAccessible::Name);
+    spoken.role = ariaRole(iface->role());
+    if (spoken.role == QLatin1String("textbox"))
+        spoken.value = iface->text(QAccessible::Value);
+    return spoken;
+}
+
+// Mirrors the element with the focus inside the canvas, which keeps the
+// page's own focus (the keys go to it): the canvas names the mirror as its
+// active descendant, and readers announce it as they would a focused element.
+// The mirror sits in a group named after its window (a dialog for a side
+// window), so a reader says where it is when it moves into another window.
+// Two mirrors take turns, so every move is a new active descendant.
+class FocusMirror : public QObject
+{
+public:
+    FocusMirror()
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this] { tellFocus(); });
+        qApp->installEventFilter(this);
+    }
+
+    void tellFocus()
+    {
+        // An open menu holds the keyboard: its item is told instead.
+        if (m_menu)
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return;
+        tell(focus->window(), spokenFocus(focus));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            if (event->type() == QEvent::Show)
+                followMenu(menu);
+            else if (event->type() == QEvent::Hide && menu == m_menu)
+                leaveMenu();
+        } else if (auto *bar = qobject_cast<QMenuBar *>(watched);
+                   bar && event->type() == QEvent::Show && !m_bars.contains(bar)) {
+            m_bars.append(bar);
+            connect(bar, &QMenuBar::hovered, this, [this, bar](QAction *action) {
+                // The bar's titles while the player moves along it (F10, Alt).
+                if (!m_menu && bar->activeAction() == action && bar->hasFocus())
+                    tellAction(bar->window(), action, QStringLiteral("menuitem"));
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void followMenu(QMenu *menu)
+    {
+        m_menu = menu;
+        m_menuConnection = connect(menu, &QMenu::hovered, this, [this, menu](QAction *action) {
+            if (menu == m_menu)
+                tellAction(menu->window(), action, QStringLiteral("menuitem"));
+        });
+        if (QAction *active = menu->activeAction())
+            tellAction(menu->window(), active, QStringLiteral("menuitem"));
+    }
+
+    void leaveMenu()
+    {
+        disconnect(m_menuConnection);
+        m_menu = nullptr;
+        // Back where the focus is, once the menu's command has done its work.
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::activePopupWidget())
+                tellFocus();
+        });
+    }
+
+    void tellAction(QWidget *window, QAction *action, const QString &role)
+    {
+        if (!action || action->isSeparator())
+            return;
+        Spoken spoken;
+        spoken.name = action->text().remove(QLatin1Char('&'));
+        spoken.role = role;
+        tell(window, spoken);
+    }
+
+    void tell(QWidget *window, const Spoken &spoken)
+    {
+        if (spoken.name.isEmpty())
+            return;
+        val screen = canvas();
+        if (screen.isNull() || screen.isUndefined())
+            return;
+        const bool sideWindow = window && window->isWindow() && !window->inherits("QMainWindow") &&
+                                !window->inherits("QMenu");
+        const QString place = window ? window->windowTitle() : QString();
+        if (spoken.name == m_told.name && spoken.role == m_told.role &&
+            spoken.value == m_told.value && place == m_place)
+            return;
+        m_told = spoken;
+        m_place = place;
+
+        // The window's group, made anew each time so that the old mirror goes.
+        val group = byId("bj-focus-window");
+        if (!group.isNull())
+            group.call<void>("remove");
+        group = newElement("div");
+        group.set("id", val("bj-focus-window"));
+        setAttribute(group, "role", sideWindow ? QStringLiteral("dialog") : QStringLiteral("group"));
+        setAttribute(group, "aria-label", place);
+
+        m_turn = 1 - m_turn;
+        const QString id = QStringLiteral("bj-focus-%1").arg(m_turn + 1);
+        val mirror = newElement(spoken.role == QLatin1String("textbox") ? "input" : "div");
+        setAttribute(mirror, "id", id);
+        setAttribute(mirror, "role", spoken.role);
+        setAttribute(mirror, "aria-label", spoken.name);
+        if (spoken.role == QLatin1String("textbox")) {
+            setAttribute(mirror, "readonly", QString());
+            setAttribute(mirror, "aria-readonly", QStringLiteral("true"));
+            mirror.set("value", val(spoken.value.toStdString()));
+        }
+        setAttribute(mirror, "tabindex", QStringLiteral("-1"));
+        group.call<void>("appendChild", mirror);
+        screen.call<void>("appendChild", group);
+        setAttribute(screen, "aria-activedescendant", id);
+    }
+
+    QPointer<QMenu> m_menu;
+    QMetaObject::Connection m_menuConnection;
+    QList<QPointer<QMenuBar>> m_bars;
+    Spoken m_told;
+    QString m_place;
+    int m_turn = 0;
+};
+
+// ---- the table on the page ---------------------------------------------------
+
+QPointer<QWidget> fittedTable;
+FocusMirror *focusMirror = nullptr;
+
+// Scales the whole game so that the table fills the page, keeping its
+// proportions: Qt's scale factor makes every window that much larger, and Qt
+// paints it at the screen's pixel density times that factor, so the pictures
+// are drawn for the pixels they cover.
+void fitTable()
+{
+    QWidget *table = fittedTable;
+    if (!table)
+        return;
+    QScreen *screen = table->screen();
+    if (!screen)
+        return;
+    const qreal oldFactor = QHighDpiScaling::factor(screen);
+    const QSizeF page = QSizeF(screen->geometry().size()) * oldFactor;
+    const QSize tableSize = table->frameGeometry().size();
+    if (page.isEmpty() || tableSize.isEmpty())
+        return;
+    const qreal factor = std::min(page.width() / tableSize.width(),
+                                  page.height() / tableSize.height());
+    if (std::abs(factor - oldFactor) > 0.001) {
+        QHighDpiScaling::setGlobalFactor(factor);
+        // Qt leaves the windows' places on the page as they were: each is
+        // placed again at the new scale, and painted anew.
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            QWindow *handle = window->windowHandle();
+            if (!window->isVisible() || !handle || !handle->handle())
+                continue;
+            handle->handle()->setGeometry(QHighDpi::toNativePixels(handle->geometry(), handle));
+            window->update();
+        }
+    }
+    QRect frame = table->frameGeometry();
+    frame.moveCenter(screen->geometry().center());
+    table->move(frame.topLeft());
+}
+
+void tellPage(const char *what)
+{
+    val page = val::global("window")["blackjackPage"];
+    if (!page.isUndefined() && !page.isNull() && !page[what].isUndefined())
+        page.call<void>(what);
+}
+
+void loadFonts()
+{
+    static const bool loaded = [] {
+        // The page has no fonts for Qt: the game carries the look-alikes it
+        // draws with on Linux (Liberation Sans for "MS Sans Serif" and
+        // "Arial", DejaVu Sans for the menus and side windows' frames).
+        for (const char *file : {":/fonts/LiberationSans-Regular.ttf",
+                                 ":/fonts/LiberationSans-Bold.ttf", ":/fonts/DejaVuSans.ttf",
+                                 ":/fonts/DejaVuSans-Bold.ttf"}) {
+            if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
+                std::fprintf(stderr, "Black Jack: the font %s is missing\n", file);
+        }
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+} // namespace
+
+namespace platform {
+
+QStringList fontFamilies(const QString &family)
+{
+    loadFonts();
+    return {family};
+}
+
+// Readers here read what the page says; nothing is told of visibility.
+void tellVisibleChanged(QAccessibleInterface *, bool) {}
+
+QAccessible::Role textLineRole()
+{
+    return QAccessible::Paragraph;
+}
+
+void tellNews(QWidget *, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    val log = newsLog();
+    val piece = newElement("p");
+    piece.set("textContent", val(text.toStdString()));
+    log.call<void>("appendChild", piece);
+    while (log["childElementCount"].as<int>() > newsKept)
+        log["firstElementChild"].call<void>("remove");
+}
+
+void startScreenReaderSupport()
+{
+    static const bool started = [] {
+        newsLog();
+        focusMirror = new FocusMirror;
+        return true;
+    }();
+    Q_UNUSED(started);
+}
+
+// The window's group in the focus mirror says it has opened.
+void tellWindowOpened(QWidget *) {}
+
+// The page is the display.
+bool hasDisplay(int, char *[])
+{
+    return true;
+}
+
+// There is no command line on a page: what a program prints goes to the
+// browser's console.
+void showCommandLineAnswer(const QString &text, bool mistake)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fprintf(mistake ? stderr : stdout, "%.*s", static_cast<int>(bytes.size()),
+                 bytes.constData());
+}
+
+// Nothing installs over a page.
+void acceptEndRequests(std::function<void()>) {}
+
+void gameShown(QWidget *table)
+{
+    loadFonts();
+    fittedTable = table;
+    // The page is the table's frame: no title bar of Qt's own around it.
+    if (QWindow *handle = table->windowHandle())
+        handle->setFlags(handle->flags() | Qt::FramelessWindowHint);
+
+    // The canvas keeps the page's focus, so that the keys reach the game, and
+    // tells readers it is the game; Qt makes it editable for the clipboard,
+    // which the game does not use, and an editable canvas would take typing.
+    val screen = canvas();
+    if (!screen.isNull() && !screen.isUndefined()) {
+        screen.set("contentEditable", val("false"));
+        setAttribute(screen, "tabindex", QStringLiteral("0"));
+        setAttribute(screen, "role", QStringLiteral("application"));
+        setAttribute(screen, "aria-label", QStringLiteral("Black Jack"));
+        screen["style"].set("touch-action", val("none"));
+        screen.call<void>("focus");
+    }
+
+    if (QScreen *display = table->screen()) {
+        QObject::connect(display, &QScreen::geometryChanged, table, [] {
+            // After Qt has taken in the page's new size.
+            QTimer::singleShot(0, fittedTable, &fitTable);
+        });
+    }
+    fitTable();
+
+    // "Salir" closes the table: the whole game ends with it, and the page
+    // says so.
+    QObject::connect(table, &QObject::destroyed, qApp, [] {
+        QApplication::closeAllWindows();
+        tellPage("ended");
+    });
+    tellPage("started");
+    // Where the focus is as the game starts.
+    QTimer::singleShot(0, qApp, [] {
+        if (focusMirror)
+            focusMirror->tellFocus();
+    });
+}
+
+} // namespace platform

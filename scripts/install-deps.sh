@@ -27,10 +27,18 @@ desktop_tools=(xvfb openbox dbus-daemon dbus-bin procps at-spi2-core python3-pya
 windows_tools=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
     qt6-base-dev-tools nsis icoutils zip osslsigncode openssl wine wine64 fonts-wine xvfb xauth openbox
     xdotool x11-utils)
+# Building for the web and trying it in a real browser: Debian's emscripten
+# (with its Node.js modules) against a Qt built from Debian's qt6-base source
+# with the host's Qt tools, fontTools to cut the page's fonts down, zip for
+# the zip, Chromium and a DevTools client library for the tests, brotli to
+# measure what a player downloads.
+web_tools=(emscripten nodejs node-acorn python3-fonttools dpkg-dev xz-utils qt6-base-dev-tools zip
+    chromium python3-websocket brotli fonts-liberation fonts-dejavu-core)
 # Extra needs: --package (building the Debian package), --tests (validators,
 # the package and its checks: lintian, hardening-check from devscripts; the
 # virtual desktop and its screen reader),
 # --windows (the Windows build and its tests under Wine: scripts/build-windows.sh),
+# --web (the web page and its tests in Chromium: scripts/build-web.sh),
 # --bench (benchmarks), --screenshots (a virtual display for the README
 # picture).
 for need in "$@"; do
@@ -39,6 +47,7 @@ for need in "$@"; do
                       file lintian devscripts git) ;;
         --package) packages+=("${package_tools[@]}") ;;
         --windows) packages+=("${windows_tools[@]}") ;;
+        --web) packages+=("${web_tools[@]}") ;;
         --bench) packages+=(libbenchmark-dev) ;;
         --screenshots) packages+=(xvfb xauth imagemagick) ;;
         *) echo "install-deps.sh: unknown option $need" >&2; exit 2 ;;

@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Two hands of the scripted table (test_page.cpp, ?table=hands) played in
+headless Chromium as a player plays them, and checked as a screen reader
+user hears them:
+
+    play_hands.py mouse|touch|keys|phone --page <folder> --serve <serve.py> --work <folder>
+
+  mouse   clicks at the elements' places on a desktop-sized page;
+  touch   taps there, with touch input on;
+  keys    Tab, Shift+Tab, Space and Enter only, from the focus the game
+          starts with; the focus a reader is told is checked after every key;
+  phone   a phone's screen (390×844 CSS pixels at 3 device pixels each,
+          touch): the table fits it whole, keeps its proportions and is drawn
+          for its pixels, and hand 1 is played by taps.
+
+In each: the money, the bet, the cards showing and the outcome after every
+move; the news in the accessibility tree's live region, every piece once, in
+order and in the words the Linux and Windows games tell; the focus told
+where the game sends it; and the dealer's face-down card named nowhere in the
+page or its accessibility tree before the hand ends, and told when it ends.
+Exits 0 when every check passed, 1 otherwise.
+"""
+
+import sys
+
+from cdp import Checks, Failure, Session, note
+from game import (DEAL_1, DEAL_2, HIT_1, HIT_2, HOLE_1, HOLE_2, STAND_1, Game, Reader,
+                  arguments, leaks, report_news, run_steps)
+
+BUTTON = "button"
+FIELD = "textbox"
+
+# Each hand: the steps before its end (the hole card is secret), the step
+# that ends it, and the steps after. A step: label, move, what the table
+# shows then, the focus a reader is told (or None where the game does not
+# send it), the news.
+POINTER_HANDS = [
+    ("hand 1: ", HOLE_1, [
+        ("chip of 1", "imgCoin1", {"bet": "1", "money": "299"}, None,
+         ["Apuesta: 1. Tu dinero: 299"]),
+        ("chip of 5", "imgCoin2", {"bet": "6", "money": "294"}, None,
+         ["Apuesta: 6. Tu dinero: 294"]),
+        ("Repartir", "cmd2", {"places": [2, 6, 7], "enabled": ["cmdHit", "cmdStand"]},
+         ("Pedir", BUTTON), [DEAL_1]),
+        ("Pedir", "cmdHit", {"places": [2, 6, 7, 8]}, None, [HIT_1]),
+    ], ("Parar", "cmdStand",
+        {"outcome": "Ganaste, tienes 21 y el dealer tiene 24", "money": "306", "bet": "0",
+         "enabled": ["cmdContinue"], "places": [1, 2, 3, 6, 7, 8]},
+        ("Continuar", BUTTON), [STAND_1]), [
+        ("Continuar", "cmdContinue", {"places": [], "enabled": [], "money": "306"},
+         ("Ficha de 1", BUTTON), []),
+    ]),
+    ("hand 2: ", HOLE_2, [
+        ("chip of 1", "imgCoin1", {"bet": "1", "money": "305"}, None,
+         ["Apuesta: 1. Tu dinero: 305"]),
+        ("Repartir", "cmd2", {"places": [2, 6, 7], "enabled": ["cmdHit", "cmdStand"]},
+         ("Pedir", BUTTON), [DEAL_2]),
+    ], ("Pedir (passes 21)", "cmdHit",
+        {"outcome": "Perdiste, tienes 29 y el dealer tiene 18", "money": "305", "bet": "0",
+         "enabled": ["cmdContinue"], "places": [1, 2, 6, 7, 8]},
+        ("Continuar", BUTTON), [HIT_2]), [
+        ("Continuar", "cmdContinue", {"places": [], "enabled": [], "money": "305"},
+         ("Ficha de 1", BUTTON), []),
+    ]),
+]
+
+# The same hands by keys, step by step as the Windows reader test plays them,
+# with a step back by Shift+Tab.
+KEY_HANDS = [
+    ("hand 1: ", HOLE_1, [
+        ("Tab", "key:Tab", {"focus": "txtBet"}, ("Apuesta", FIELD, "0"), []),
+        ("Tab", "key:Tab", {"focus": "imgCoin1"}, ("Ficha de 1", BUTTON), []),
+        ("Space on the chip of 1", "key:Space", {"bet": "1", "money": "299"},
+         ("Ficha de 1", BUTTON), ["Apuesta: 1. Tu dinero: 299"]),
+        ("Tab", "key:Tab", {"focus": "imgCoin2"}, ("Ficha de 5", BUTTON), []),
+        ("Space on the chip of 5", "key:Space", {"bet": "6", "money": "294"},
+         ("Ficha de 5", BUTTON), ["Apuesta: 6. Tu dinero: 294"]),
+        ("Tab", "key:Tab", {"focus": "imgCoin3"}, ("Ficha de 10", BUTTON), []),
+        ("Tab", "key:Tab", {"focus": "imgCoin4"}, ("Ficha de 15", BUTTON), []),
+        ("Tab", "key:Tab", {"focus": "imgCoin5"}, ("Ficha de 20", BUTTON), []),
+        ("Tab", "key:Tab", {"focus": "cmd2"}, ("Repartir", BUTTON), []),
+        ("Enter on Repartir", "key:Enter",
+         {"places": [2, 6, 7], "enabled": ["cmdHit", "cmdStand"], "focus": "cmdHit"},
+         ("Pedir", BUTTON), [DEAL_1]),
+        ("Enter on Pedir", "key:Enter", {"places": [2, 6, 7, 8]}, ("Pedir", BUTTON), [HIT_1]),
+        ("Tab", "key:Tab", {"focus": "cmdStand"}, ("Parar", BUTTON), []),
+    ], ("Enter on Parar", "key:Enter",
+        {"outcome": "Ganaste, tienes 21 y el dealer tiene 24", "money": "306", "bet": "0",
+         "enabled": ["cmdContinue"], "focus": "cmdContinue"},
+        ("Continuar", BUTTON), [STAND_1]), [
+        ("Enter on Continuar", "key:Enter", {"places": [], "focus": "imgCoin1"},
+         ("Ficha de 1", BUTTON), []),
+    ]),
+    ("hand 2: ", HOLE_2, [
+        ("Space on the chip of 1", "key:Space", {"bet": "1", "money": "305"},
+         ("Ficha de 1", BUTTON), ["Apuesta: 1. Tu dinero: 305"]),
+        ("Tab", "key:Tab", {"focus": "imgCoin2"}, ("Ficha de 5", BUTTON), []),
+        ("Shift+Tab", "key:Shift+Tab", {"focus": "imgCoin1"}, ("Ficha de 1", BUTTON), []),
+        ("Tab", "key:Tab", {"focus": "imgCoin2"}, ("Ficha de 5", BUTTON), []),
+        ("Tab", "key:Tab", {"focus": "imgCoin3"}, ("Ficha de 10", BUTTON), []),
+        ("Tab", "key:Tab", {"focus": "imgCoin4"}, ("Ficha de 15", BUTTON), []),
+        ("Tab", "key:Tab", {"focus": "imgCoin5"}, ("Ficha de 20", BUTTON), []),
+        ("Tab", "key:Tab", {"focus": "cmd2"}, ("Repartir", BUTTON), []),
+        ("Enter on Repartir", "key:Enter",
+         {"places": [2, 6, 7], "enabled": ["cmdHit", "cmdStand"], "focus": "cmdHit"},
+         ("Pedir", BUTTON), [DEAL_2]),
+    ], ("Enter on Pedir (passes 21)", "key:Enter",
+        {"outcome": "Perdiste, tienes 29 y el dealer tiene 18", "money": "305",
+         "enabled": ["cmdContinue"], "focus": "cmdContinue"},
+        ("Continuar", BUTTON), [HIT_2]), [
+        ("Enter on Continuar", "key:Enter", {"places": [], "focus": "imgCoin1"},
+         ("Ficha de 1", BUTTON), []),
+    ]),
+]
+
+
+def play(game, reader, checks, hands, how):
+    for hand, secret, before, end, after in hands:
+        if not run_steps(game, reader, checks, before, how, secret, hand):
+            return False
+        if not run_steps(game, reader, checks, [end], how, None, hand):
+            return False
+        # The reader is told the card now: the check above can see it.
+        checks.check(leaks(game.page, reader, secret),
+                     f"{hand}the dealer's face-down card \"{secret}\" is not told when the "
+                     "hand ends")
+        if not run_steps(game, reader, checks, after, how, None, hand):
+            return False
+    return True
+
+
+def check_fits_phone(game, checks, width, height, ratio):
+    state = game.state()
+    rects = state["rects"]
+    for name, (x, y, w, h) in sorted(rects.items()):
+        checks.check(x >= -0.5 and y >= -0.5 and x + w <= width + 0.5 and y + h <= height + 0.5,
+                     f"phone: {name} at {x:.1f},{y:.1f} {w:.1f}×{h:.1f} lies outside the "
+                     f"{width}×{height} screen")
+    x, y, w, h = rects["window"]
+    # The table and its menu bar scaled as a whole to fill the narrower side.
+    checks.check(abs(w - width) <= 1 or abs(h - height) <= 1,
+                 f"phone: the table is {w:.1f}×{h:.1f}, which fills neither side of the "
+                 f"{width}×{height} screen")
+    tx, ty, tw, th = rects["table"]
+    checks.check(abs(tw / th - 679 / 400) < 0.01,
+                 f"phone: the table's client area is {tw:.1f}×{th:.1f}, not in the proportions "
+                 "of 679×400")
+    # Drawn for the screen's pixels: the canvas has as many pixels as the
+    # screen shows it on, and Qt paints at that ratio times its scale.
+    canvas = game.page.evaluate(
+        "(() => { const c = document.querySelector('#qtcanvas');"
+        " const r = c.getBoundingClientRect();"
+        " return [c.width, c.height, r.width, r.height, window.devicePixelRatio]; })()")
+    cw, ch, css_w, css_h, dpr = canvas
+    checks.check(dpr == ratio, f"phone: the page's pixel ratio is {dpr}, not {ratio}")
+    checks.check(abs(cw - css_w * ratio) <= 1 and abs(ch - css_h * ratio) <= 1,
+                 f"phone: the canvas has {cw}×{ch} pixels for {css_w}×{css_h} CSS pixels at "
+                 f"ratio {ratio}: it is not drawn for the screen's pixels")
+    scale = tw / 679
+    checks.check(abs(state["ratio"] - ratio * scale) < 0.01,
+                 f"phone: Qt paints the table at a pixel ratio of {state['ratio']}, not "
+                 f"{ratio * scale:.3f} (the screen's {ratio} times the table's scale {scale:.3f})")
+    note(f"phone: the table is {tw:.1f}×{th:.1f} CSS pixels at {tx:.1f},{ty:.1f}, "
+         f"painted at a pixel ratio of {state['ratio']:.3f}; canvas {cw}×{ch}")
+
+
+def main():
+    options = arguments(__doc__, (["mode"], {"choices": ["mouse", "touch", "keys", "phone"]}))
+    mode = options.mode
+    checks = Checks(f"The hands played by {mode}")
+    with Session(options.work) as session:
+        server = session.serve(options.page, options.serve)
+        page = session.browser().page()
+        if mode == "phone":
+            page.set_viewport(390, 844, 3, mobile=True, touch=True)
+        elif mode == "touch":
+            page.set_viewport(1280, 800, 1, mobile=False, touch=True)
+        else:
+            page.set_viewport(1280, 800, 1)
+        game = Game(page)
+        reader = Reader(page)
+        try:
+            game.open(server.url, "hands")
+            if mode == "phone":
+                check_fits_phone(game, checks, 390, 844, 3)
+            if mode == "keys":
+                # The focus the game starts with, and what a reader hears of it.
+                ok, seen = reader.wait_focus(("Tu dinero", "textbox", "300"))
+                checks.check(ok, f"start: a reader is told the focus is on {seen}, "
+                                 "not on ('Tu dinero', 'textbox', '300')")
+                play(game, reader, checks, KEY_HANDS, "keys")
+            else:
+                how = "mouse" if mode == "mouse" else "touch"
+                hands = POINTER_HANDS[:1] if mode == "phone" else POINTER_HANDS
+                play(game, reader, checks, hands, how)
+            state = game.state()
+            played = ["Ganaste, tienes 21 y el dealer tiene 24",
+                      "Perdiste, tienes 29 y el dealer tiene 18"][:1 if mode == "phone" else 2]
+            checks.check(state["outcomes"] == played,
+                         f"the table showed the outcomes {state['outcomes']}, not {played}")
+            note(f"the table at the end: money {state['money']}, outcomes {state['outcomes']}")
+            report_news(reader)
+        except Failure as failure:
+            checks.fail(str(failure))
+    return checks.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

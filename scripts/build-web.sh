@@ -32,9 +32,13 @@ web_env "${XDG_CACHE_HOME:-$HOME/.cache}/blackjack"
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root"
 
-echo "=== web: the icon painter, for this machine"
-cmake -S . -B build/web/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/web/host --target blackjack_write_pictures -j "$jobs"
+# The page's icons are painted, and the page's pictures checked against the
+# table as Linux draws it, by programs built for this machine.
+echo "=== web: the icon painter (and the Linux table for the tests), for this machine"
+cmake -S . -B build/web/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+host_targets=(--target blackjack_write_pictures)
+[[ $run_tests -eq 1 ]] && host_targets+=(blackjack_web_reference)
+cmake --build build/web/host "${host_targets[@]}" -j "$jobs"
 export BLACKJACK_HOST_PAINTER="$root/build/web/host/tools/blackjack_write_pictures"
 
 echo "=== web: configure and build (Qt at $BLACKJACK_WEB_QT)"

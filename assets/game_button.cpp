@@ -2,9 +2,11 @@
 #include "assets/game_button.hpp"
 
 #include "assets/art.hpp"
+#include "assets/presses.hpp"
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -55,4 +57,14 @@ void GameButton::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         art::paintFocusFrame(painter, rect());
     }
+}
+
+void GameButton::timerEvent(QTimerEvent *event)
+{
+    // The button's one timer (no game button repeats) lets it come up after a
+    // press that a screen reader asked for, and the click lands then. If the
+    // game has meanwhile disabled or hidden the button (a stand has ended the
+    // turn that "Pedir" was pressed in), it comes up without clicking.
+    const QSignalBlocker unheard(takesPresses(this) ? nullptr : this);
+    QPushButton::timerEvent(event);
 }

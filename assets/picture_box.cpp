@@ -2,6 +2,8 @@
 
 #include "assets/picture_box.hpp"
 
+#include "assets/presses.hpp"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +29,12 @@ void PictureBox::clearPicture()
         return;
     m_hasPicture = false;
     update();
+}
+
+void PictureBox::press()
+{
+    if (takesPresses(this))
+        emit clicked();
 }
 
 art::Picture PictureBox::shownPicture() const

@@ -26,6 +26,11 @@ public:
     bool hasPicture() const { return m_hasPicture; }
     art::Picture picture() const { return m_picture; }
 
+    // A press from elsewhere than the mouse or the keyboard (a screen
+    // reader's): emits clicked() as they do, if the element can still be
+    // pressed when the press arrives.
+    void press();
+
 signals:
     void clicked();
 

@@ -92,9 +92,10 @@ public:
 
     void doAction(const QString &actionName) override
     {
-        // A disabled chip ignores the mouse, and so it ignores this press too.
-        if (actionName == pressAction() && widget()->isEnabled())
-            emit static_cast<PictureBox *>(widget())->clicked();
+        // A chip that cannot bet ignores the mouse, and so it ignores this
+        // press too.
+        if (actionName == pressAction())
+            static_cast<PictureBox *>(widget())->press();
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }

@@ -6,6 +6,7 @@
 // nothing ever tells the player the dealer's hole card or the cards still
 // waiting in hidden places.
 
+#include "support/reader_presses.hpp"
 #include "support/table_fixture.hpp"
 #include "table/accessibility.hpp"
 #include "table/table_news.hpp"
@@ -741,6 +742,108 @@ private slots:
                                                   "Perdiste, tienes 14 y el dealer tiene 17. Tu "
                                                   "dinero: 290. Apuesta: 1. Tu dinero: 289"));
         QVERIFY(news.eachToldOnceAndKept());
+    }
+
+    // A reader's press (UI Automation's Invoke, AT-SPI's action) comes up a
+    // moment after it is asked for, as a button pressed and let go. Presses
+    // asked for in quick succession each land only if their element can
+    // still be pressed then: no card after the stand, no second deal or
+    // clearing. The money, the cards and the news are those of the presses
+    // that landed, and nothing is told twice.
+    void readerPressesInQuickSuccession_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("bet");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("shuffles");
+        QTest::addColumn<QString>("news");
+        // The presses come after a bet of 5 ("bet"), after the deal ("dealt")
+        // or after a stand and its settlement ("settled"). The dealer holds
+        // the 10 of diamonds face down and the 10 of clubs (20), and would
+        // draw the 2 of hearts; the player holds the 10 and 9 of spades (19)
+        // and would draw the 2 of clubs.
+        const QString deal = QStringLiteral("Cartas del dealer: una tapada y 10 de tréboles. "
+                                            "Tus cartas: 10 de picas y 9 de picas");
+        QTest::newRow("Parar, then Pedir")
+            << "dealt" << QStringList{"cmdStand", "cmdHit"} << "295"
+            << "0" << QList<int>{1, 2, 6, 7} << "Perdiste, tienes 19 y el dealer tiene 20" << 1
+            << "Carta del dealer: 10 de diamantes. Perdiste, tienes 19 y el dealer tiene 20. "
+               "Tu dinero: 295";
+        QTest::newRow("Pedir, then Parar")
+            << "dealt" << QStringList{"cmdHit", "cmdStand"} << "305"
+            << "0" << QList<int>{1, 2, 3, 6, 7, 8} << "Ganaste, tienes 21 y el dealer tiene 22" << 1
+            << "Tu carta: 2 de tréboles. Cartas del dealer: 10 de diamantes y 2 de corazones. "
+               "Ganaste, tienes 21 y el dealer tiene 22. Tu dinero: 305";
+        QTest::newRow("Repartir twice") << "bet" << QStringList{"cmd2", "cmd2"} << "295"
+                                        << "5" << QList<int>{2, 6, 7} << QString() << 1 << deal;
+        // The chip bets at once, while "Repartir" is still going down.
+        QTest::newRow("a chip while Repartir goes down")
+            << "bet" << QStringList{"cmd2", "imgCoin1"} << "294"
+            << "6" << QList<int>{2, 6, 7} << QString() << 1
+            << "Apuesta: 6. Tu dinero: 294. " + deal;
+        QTest::newRow("Continuar twice")
+            << "settled" << QStringList{"cmdContinue", "cmdContinue"} << "295"
+            << "0" << QList<int>{} << QString() << 2 << QString();
+    }
+
+    void readerPressesInQuickSuccession()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, presses);
+        QFETCH(QString, money);
+        QFETCH(QString, bet);
+        QFETCH(QList<int>, shown);
+        QFETCH(QString, message);
+        QFETCH(int, shuffles);
+        QFETCH(QString, news);
+
+        const std::vector<int> cards{card(10, 'D'), card(10, 'C'), card(2, 'H'), card(3, 'H'),
+                                     card(4, 'H'),  card(10, 'S'), card(9, 'S'), card(2, 'C'),
+                                     card(5, 'H'),  card(6, 'H')};
+        NewsRecorder recorder;
+        TableFixture t({cards});
+        // Each step of the way there is told before the next is taken.
+        t.placeBet({2});
+        QTRY_COMPARE(recorder.told.size(), 1);
+        if (before != QLatin1String("bet")) {
+            t.click("cmd2");
+            QTRY_COMPARE(recorder.told.size(), 2);
+        }
+        if (before == QLatin1String("settled")) {
+            t.click("cmdStand");
+            QVERIFY(t.waitForSettlement());
+            QTRY_COMPARE(recorder.told.size(), 3);
+        }
+        const qsizetype toldBefore = recorder.told.size();
+
+        ReaderPresses reader;
+        for (const QString &name : std::as_const(presses))
+            QVERIFY(reader.press(t.element(name)));
+        // Every press has come up, and the table has finished moving by itself.
+        QTRY_VERIFY(reader.allLanded() && !t.timer("tmrZarn")->isActive());
+
+        QCOMPARE(t.money(), money);
+        QCOMPARE(t.bet(), bet);
+        QList<int> shownNow;
+        for (int i = 1; i <= 10; ++i) {
+            if (t.shown(i))
+                shownNow << i;
+        }
+        QCOMPARE(shownNow, shown);
+        QCOMPARE(t.message(), message);
+        QCOMPARE(t.deck->shuffles(), shuffles);
+
+        // What the presses told comes before the news of a new game, which
+        // ends it: nothing of theirs is told later, or twice. Pieces told
+        // within a pause of each other may have been gathered into one.
+        t.trigger("NewGame");
+        const QString newGame = QStringLiteral("Juego Nuevo. Tu dinero: 300");
+        QTRY_COMPARE(recorder.told.mid(toldBefore).join(QStringLiteral(". ")),
+                     news.isEmpty() ? newGame : news + QStringLiteral(". ") + newGame);
+        QVERIFY(recorder.eachToldOnceAndKept());
     }
 
     // An interface a screen reader asked for before the table was set up is

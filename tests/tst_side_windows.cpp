@@ -17,6 +17,7 @@
 #include "side_windows/wrapped_label.hpp"
 
 #include "support/offscreen.hpp"
+#include "support/reader_presses.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -1111,6 +1112,38 @@ private slots:
         QVERIFY(!window->isVisible());
         offscreen::deletePendingWindows();
         QVERIFY(window.isNull());
+    }
+
+    // A reader's press of "Aceptar" comes up a moment after it is asked for
+    // and closes the window; one that comes up after the window has been put
+    // away does nothing.
+    void readerPressesAceptar_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("putAway");
+        for (const char *name : {"frmWinner", "frmRules", "frmAcerca"}) {
+            QTest::addRow("%s", name) << QString::fromLatin1(name) << false;
+            QTest::addRow("%s, put away first", name) << QString::fromLatin1(name) << true;
+        }
+    }
+    void readerPressesAceptar()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, putAway);
+        QPointer<QWidget> window = showActive(name);
+        QVERIFY(window);
+        QPushButton *button = aceptar(window);
+        QVERIFY(button);
+
+        ReaderPresses reader;
+        QVERIFY(reader.press(button));
+        QVERIFY(button->isDown());
+        QVERIFY(window->isVisible());
+        if (putAway)
+            window->hide();
+        QTRY_VERIFY(reader.allLanded());
+        offscreen::deletePendingWindows();
+        QCOMPARE(window.isNull(), !putAway);
     }
 
     // Escape closes a window that has a close box, as the box does, wherever

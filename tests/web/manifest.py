@@ -90,7 +90,8 @@ def main():
             page.navigate(server.url)
             # 2. The page.
             links = page.evaluate(
-                "({manifest: document.querySelector('link[rel=manifest]')?.getAttribute('href') ?? null,"
+                "({manifest: document.querySelector('link[rel=manifest]')"
+                "?.getAttribute('href') ?? null,"
                 " theme: document.querySelector('meta[name=theme-color]')?.content ?? null,"
                 " icons: Array.from(document.querySelectorAll('link[rel~=icon],"
                 " link[rel=apple-touch-icon]'), l => [l.getAttribute('href'),"
@@ -106,7 +107,8 @@ def main():
                 decoded = page.evaluate(
                     f"fetch({json.dumps(src)}).then(async r => [r.status,"
                     " r.headers.get('Content-Type'),"
-                    " await createImageBitmap(await r.blob()).then(b => `${b.width}x${b.height}`)])",
+                    " await createImageBitmap(await r.blob())"
+                    ".then(b => `${b.width}x${b.height}`)])",
                     await_promise=True)
                 checks.check(decoded[0] == 200 and decoded[1] == "image/png"
                              and decoded[2] == sizes,

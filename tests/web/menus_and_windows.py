@@ -137,8 +137,9 @@ def about(game, reader, checks, options):
     game.press("frmAcerca/Label2")
     asked = page.wait_event("Page.windowOpen", lambda e: e.get("url") == options.url,
                             since=since, timeout=20)
+    opened_urls = [e.get("url") for e in page.events_since("Page.windowOpen", since)]
     checks.check(asked, f"About, the web address: the page did not open {options.url} "
-                        f"(it opened {[e.get('url') for e in page.events_since('Page.windowOpen', since)]})")
+                        f"(it opened {opened_urls})")
     if asked:
         checks.check(asked.get("userGesture") is True,
                      "About, the web address: opened without the player's click, which a "

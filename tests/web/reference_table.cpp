@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
     };
 
     // As the game opens, once its first bankroll check has run.
-    if (!settle([&] { return table->isActiveWindow() && !timer->isActive(); }) || !take("start.png"))
+    if (!settle([&] { return table->isActiveWindow() && !timer->isActive(); }) ||
+        !take("start.png"))
         return 4;
     for (const char *chip : {"imgCoin1", "imgCoin2"})
         emit element<PictureBox>(table, chip)->clicked();
@@ -92,8 +93,7 @@ int main(int argc, char *argv[])
         return 4;
     hit->click();
     element<QPushButton>(table, "cmdStand")->click();
-    if (!settle([&] { return next->isEnabled() && !secondPass->isActive(); }) ||
-        !take("stand.png"))
+    if (!settle([&] { return next->isEnabled() && !secondPass->isActive(); }) || !take("stand.png"))
         return 4;
     return 0;
 }

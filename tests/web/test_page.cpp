@@ -107,7 +107,8 @@ QJsonArray pageRect(const QWidget *widget, const QRect &local)
     const double browserRatio = emscripten::val::global("window")["devicePixelRatio"].as<double>();
     const double factor = widget->devicePixelRatioF() / (browserRatio > 0 ? browserRatio : 1.0);
     emscripten::val document = emscripten::val::global("document");
-    emscripten::val canvas = document.call<emscripten::val>("querySelector", std::string("#qtcanvas"));
+    emscripten::val canvas =
+        document.call<emscripten::val>("querySelector", std::string("#qtcanvas"));
     if (canvas.isNull())
         canvas = document.call<emscripten::val>("querySelector", std::string("canvas"));
     double left = 0;
@@ -149,7 +150,8 @@ private:
         if (!text.isEmpty() && (m_outcomes.isEmpty() || m_outcomes.constLast() != text))
             m_outcomes << text;
         record[QStringLiteral("outcomes")] = QJsonArray::fromStringList(m_outcomes);
-        for (const auto &[key, name] : {std::pair{"money", "txtMoney"}, std::pair{"bet", "txtBet"}}) {
+        for (const auto &[key, name] :
+             {std::pair{"money", "txtMoney"}, std::pair{"bet", "txtBet"}}) {
             const auto *field = m_table->findChild<QLineEdit *>(QLatin1String(name));
             record[QLatin1String(key)] = field ? field->text() : QString();
         }
@@ -176,9 +178,9 @@ private:
         record[QStringLiteral("ratio")] = m_table->devicePixelRatioF();
 
         QJsonObject rects;
-        for (const char *name : {"cmd2", "cmdHit", "cmdStand", "cmdContinue", "imgCoin1",
-                                 "imgCoin2", "imgCoin3", "imgCoin4", "imgCoin5", "txtMoney",
-                                 "txtBet"}) {
+        for (const char *name :
+             {"cmd2", "cmdHit", "cmdStand", "cmdContinue", "imgCoin1", "imgCoin2", "imgCoin3",
+              "imgCoin4", "imgCoin5", "txtMoney", "txtBet"}) {
             if (const auto *element = m_table->findChild<QWidget *>(QLatin1String(name)))
                 rects[QLatin1String(name)] = pageRect(element);
         }
@@ -186,10 +188,11 @@ private:
             rects[QStringLiteral("table")] = pageRect(client);
         rects[QStringLiteral("window")] = pageRect(m_table);
         if (QMenuBar *bar = m_table->menuBar()) {
-            for (QMenu *menu : bar->findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
-                const QRect title = bar->actionGeometry(menu->menuAction());
-                if (!title.isEmpty())
-                    rects[QStringLiteral("menu:") + menu->objectName()] = pageRect(bar, title);
+            for (QAction *title : bar->actions()) {
+                const QRect place = bar->actionGeometry(title);
+                if (title->menu() && !place.isEmpty())
+                    rects[QStringLiteral("menu:") + title->menu()->objectName()] =
+                        pageRect(bar, place);
             }
         }
         record[QStringLiteral("rects")] = rects;
@@ -224,9 +227,9 @@ private:
             QJsonObject buttons;
             for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
                 if (button->isVisible())
-                    buttons[button->objectName().isEmpty()
-                                ? button->text().remove(QLatin1Char('&'))
-                                : button->objectName()] = pageRect(button);
+                    buttons[button->objectName().isEmpty() ? button->text().remove(QLatin1Char('&'))
+                                                           : button->objectName()] =
+                        pageRect(button);
             }
             shown[QStringLiteral("buttons")] = buttons;
             QJsonObject labels;

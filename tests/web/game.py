@@ -156,6 +156,12 @@ def summary(state):
             f"{[w['name'] or w['class'] for w in state['windows']]}")
 
 
+def spoken(text):
+    """Text as the page shows it and a reader reads it: runs of spaces are
+    one space (the Rules' run of 33 spaces is there to break a line)."""
+    return " ".join(text.split())
+
+
 class Reader:
     """What a screen reader gets from the page, through the accessibility
     tree: the news, each piece once and in order (the pieces of the live
@@ -176,7 +182,7 @@ class Reader:
                 node = piece.get("backendDOMNodeId")
                 if node not in known:
                     known.add(node)
-                    self.told.append((node, self.tree.text(piece)))
+                    self.told.append((node, spoken(self.tree.text(piece))))
         return self.tree
 
     def news(self):
@@ -213,7 +219,7 @@ class Reader:
 
     def expect(self, pieces, checks, step, timeout=DEFAULT_TIMEOUT / 4):
         """Waits for a step's news and checks everything told so far."""
-        self.expected += pieces
+        self.expected += [spoken(piece) for piece in pieces]
         poll(lambda: self.refresh() and len(self.told) >= len(self.expected), timeout, 0.1)
         got = self.news()
         ok = checks.check(got == self.expected,

@@ -40,7 +40,10 @@ RULES = ('Primero se hace una apuesta y luego se presiona el bóton "Repartir".S
          "tienen (10,11,12 y 13, valen 10. A si está primera vale 11, sino, vale 1). Si se tiene "
          "A y una carta que vale 10, se tiene Black Jack y se gana 2 y 1/2 veces lo que se "
          "apostó, en caso contrario, se gana dos veces los que apostó.")
-CLOSED = {"popup": {}, "window": "frmZarn"}
+CLOSED = {"popup": {}, "window": "frmZarn", "focus": "txtMoney"}
+# Where the focus is on a table just opened, and back there after a window
+# or the menus.
+AT_TABLE = ("Tu dinero", "textbox", "300")
 
 
 def check_window(reader, checks, step, role, name):
@@ -57,7 +60,7 @@ def resets(game, reader, checks):
         ("the \"Juego\" menu", "menu:Game", {"popup": "Game"}, None, []),
     ]
     if not run_steps(game, reader, checks, steps, "mouse", None, "new game by the mouse: "):
-        return False
+        return
     steps = [
         ("\"Juego Nuevo\"", "item:NewGame",
          {"money": "300", "bet": "0", "places": [], "popup": {}}, ("Ficha de 1", BUTTON),
@@ -71,18 +74,25 @@ def resets(game, reader, checks):
          {"money": "300", "bet": "0", "places": [], "enabled": []}, ("Ficha de 1", BUTTON),
          [NEW_GAME]),
     ]
-    return run_steps(game, reader, checks, steps, "mouse", HOLE_2, "new game: ")
+    run_steps(game, reader, checks, steps, "mouse", HOLE_2, "new game: ")
 
 
 def menus_by_keys(game, reader, checks):
     steps = [
         ("F10", "key:F10", {"popup": "Game:NewGame"}, ("Juego Nuevo", ITEM), []),
         ("Escape in the open menu", "key:Escape", {"popup": {}}, ("Juego", ITEM), []),
-        ("Escape on the menu bar", "key:Escape", {"popup": {}}, ("Ficha de 1", BUTTON), []),
-        ("Alt alone", "key:Alt", {"popup": {}}, ("Juego", ITEM), []),
-        ("Alt again", "key:Alt", {"popup": {}}, ("Ficha de 1", BUTTON), []),
+        ("Escape on the menu bar", "key:Escape", {"popup": {}, "focus": "txtMoney"}, AT_TABLE,
+         []),
     ]
-    return run_steps(game, reader, checks, steps, "keys", None, "menus: ")
+    run_steps(game, reader, checks, steps, "keys", None, "menus: ")
+
+
+def alt_alone(game, reader, checks):
+    steps = [
+        ("Alt alone", "key:Alt", {"popup": {}}, ("Juego", ITEM), []),
+        ("Alt again", "key:Alt", {"popup": {}, "focus": "txtMoney"}, AT_TABLE, []),
+    ]
+    run_steps(game, reader, checks, steps, "keys", None, "menus: ")
 
 
 def rules(game, reader, checks):
@@ -94,11 +104,10 @@ def rules(game, reader, checks):
          ("Aceptar", BUTTON), [RULES]),
     ]
     if not run_steps(game, reader, checks, steps, "keys", None, "Rules: "):
-        return False
+        return
     check_window(reader, checks, "Rules", "dialog", "Reglas")
-    steps = [("Escape", "key:Escape", {"no side": "frmRules", **CLOSED}, ("Ficha de 1", BUTTON),
-              [])]
-    return run_steps(game, reader, checks, steps, "keys", None, "Rules: ")
+    steps = [("Escape", "key:Escape", {"no side": "frmRules", **CLOSED}, AT_TABLE, [])]
+    run_steps(game, reader, checks, steps, "keys", None, "Rules: ")
 
 
 def about(game, reader, checks, options):
@@ -112,7 +121,7 @@ def about(game, reader, checks, options):
          {"popup": {}, "side": "frmAcerca", "window": "frmAcerca"}, ("Aceptar", BUTTON), [told]),
     ]
     if not run_steps(game, reader, checks, steps, "keys", None, "About: "):
-        return False
+        return
     check_window(reader, checks, "About", "dialog", "Black Jack")
 
     page = game.page
@@ -163,9 +172,9 @@ def about(game, reader, checks, options):
     checks.check(asked, f"About, the mail address: the page did not ask the browser for {mail}")
     stayed("the mail address")
 
-    steps = [("Enter on \"Aceptar\"", "key:Enter", {"no side": "frmAcerca", **CLOSED},
-              ("Ficha de 1", BUTTON), [])]
-    return run_steps(game, reader, checks, steps, "keys", None, "About: ")
+    steps = [("Enter on \"Aceptar\"", "key:Enter", {"no side": "frmAcerca", **CLOSED}, AT_TABLE,
+              [])]
+    run_steps(game, reader, checks, steps, "keys", None, "About: ")
 
 
 def leave_and_return(game, reader, checks):
@@ -176,7 +185,7 @@ def leave_and_return(game, reader, checks):
                       what="Ctrl+X (\"Salir\"): the page does not say the game has ended")
     except Failure as failure:
         checks.fail(str(failure))
-        return False
+        return
     ok, seen = reader.wait_focus(("Jugar otra vez", BUTTON))
     checks.check(ok, f"Salir: a reader is told the focus is on {seen}, not on \"Jugar otra vez\"")
     said = reader.words()
@@ -188,13 +197,12 @@ def leave_and_return(game, reader, checks):
     page.click(box[0] + box[2] / 2, box[1] + box[3] / 2)
     if not page.wait_event("Page.loadEventFired", since=since, timeout=30):
         checks.fail("\"Jugar otra vez\" did not load the game again")
-        return False
+        return
     state = game.wait_started()
     checks.check(matches(state, {"money": "300", "bet": "0", "places": [], "outcomes": []}),
                  f"\"Jugar otra vez\": the new game does not start afresh: {state}")
     ok, seen = reader.wait_focus(("Tu dinero", "textbox", "300"))
     checks.check(ok, f"\"Jugar otra vez\": a reader is told the focus is on {seen}")
-    return True
 
 
 def main():
@@ -206,18 +214,17 @@ def main():
         page = session.browser().page()
         page.set_viewport(1280, 800, 1)
         game = Game(page)
-        reader = Reader(page)
-        try:
-            game.open(server.url, "hands")
-            for part in (resets, menus_by_keys, rules):
-                if not part(game, reader, checks):
-                    break
-            else:
-                if about(game, reader, checks, options):
-                    leave_and_return(game, reader, checks)
-            report_news(reader)
-        except Failure as failure:
-            checks.fail(str(failure))
+        # Each part on the game as it opens, so that one fault does not
+        # hide the others.
+        for part in (resets, menus_by_keys, alt_alone, rules,
+                     lambda *shared: about(*shared, options), leave_and_return):
+            reader = Reader(page)
+            try:
+                game.open(server.url, "hands")
+                part(game, reader, checks)
+                report_news(reader)
+            except Failure as failure:
+                checks.fail(str(failure))
     return checks.finish()
 
 

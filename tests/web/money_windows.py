@@ -42,12 +42,29 @@ WINNING_END = [
     ("Continuar", "cmdContinue", {"side": "frmWinner", "window": "frmWinner", "places": []},
      ("Aceptar", BUTTON), ["Venciste a Dealer ¡Gracias por jugar!"]),
 ]
-WINNING_AFTER = [
-    # The winner window blocks nothing: the table takes a bet beside it.
-    ("chip of 1 beside the winner window", "imgCoin1",
-     {"bet": "1", "money": "4999", "side": "frmWinner"}, None, ["Apuesta: 1. Tu dinero: 4999"]),
-    ("\"Aceptar\"", "frmWinner/Command1", {"no side": "frmWinner"}, None, []),
-]
+CHIPS = {"imgCoin1": 1, "imgCoin2": 5, "imgCoin3": 10, "imgCoin4": 15, "imgCoin5": 20}
+
+
+def winning_after(game):
+    """The winner window blocks nothing: the table takes a bet on a chip
+    beside it (one it does not cover), and "Aceptar" closes it."""
+    state = game.state()
+    covers = [w["rect"] for w in state["windows"]]
+
+    def covered(name):
+        x, y = game.center(name, state)
+        return any(left <= x <= left + w and top <= y <= top + h for left, top, w, h in covers)
+
+    chip = next((name for name in CHIPS if not covered(name)), None)
+    if chip is None:
+        raise Failure(f"the winner window ({covers}) covers every chip of the table")
+    value = CHIPS[chip]
+    return [
+        (f"chip of {value} beside the winner window", chip,
+         {"bet": str(value), "money": str(5000 - value), "side": "frmWinner"}, None,
+         [f"Apuesta: {value}. Tu dinero: {5000 - value}"]),
+        ("\"Aceptar\"", "frmWinner/Command1", {"no side": "frmWinner"}, None, []),
+    ]
 
 BROKE = [
     ("chip of 5", "imgCoin2", {"bet": "5", "money": "0"}, None, ["Apuesta: 5. Tu dinero: 0"]),
@@ -64,19 +81,22 @@ BROKE_END = [
     ("Continuar", "cmdContinue", {"side": "outOfMoney", "window": "outOfMoney", "places": []},
      ("OK", BUTTON), ["Lo siento, ya no tienes dinero"]),
 ]
-BROKE_AFTER = [
+BROKE_CLOSE = [
     ("OK", "outOfMoney/OK", {"no side": "outOfMoney", "window": "frmZarn"}, None, []),
+]
+BROKE_AFTER = [
     # Nothing to bet with: the chip does nothing, which the reset that
     # follows it shows (a bet would have been told first, and would have
     # left "Repartir" enabled).
     ("chip of 1 without money", "imgCoin1", {"bet": "0", "money": "0"}, None, []),
-    ("F2", "key:F2", {"money": "300", "bet": "0", "enabled": []}, ("Ficha de 1", BUTTON),
-     [NEW_GAME]),
+    ("the \"Juego\" menu", "menu:Game", {"popup": "Game"}, None, []),
+    ("\"Juego Nuevo\"", "item:NewGame", {"money": "300", "bet": "0", "enabled": []},
+     ("Ficha de 1", BUTTON), [NEW_GAME]),
 ]
 
 TABLES = {
-    "winning": ("10 de picas", WINNING, WINNING_END, WINNING_AFTER, "Felicitaciones!!!"),
-    "broke": ("10 de picas", BROKE, BROKE_END, BROKE_AFTER, "Black Jack"),
+    "winning": ("10 de picas", WINNING, WINNING_END, [winning_after], "Felicitaciones!!!"),
+    "broke": ("10 de picas", BROKE, BROKE_END, [BROKE_CLOSE, BROKE_AFTER], "Black Jack"),
 }
 
 
@@ -99,7 +119,11 @@ def main():
                 window = poll(lambda: reader.focus_window() == ("dialog", title), 10, 0.1)
                 checks.check(window, f"a reader is told the focus is in "
                                      f"{reader.focus_window()}, not in the dialog \"{title}\"")
-                run_steps(game, reader, checks, after, "mouse")
+                # Closing the box is checked on its own: the steps after it
+                # go on whether or not the table took the keyboard back.
+                for steps in after:
+                    run_steps(game, reader, checks,
+                              steps(game) if callable(steps) else steps, "mouse")
             report_news(reader)
         except Failure as failure:
             checks.fail(str(failure))

@@ -139,14 +139,15 @@ def main():
         try:
             game.open(server.url, "hands")
             state = game.state()
-            wx, wy, ww, wh = state["rects"]["window"]
-            scale = state["rects"]["table"][2] / 679
+            # The menu bar's height at the scale the game draws at now (its
+            # pixel ratio over the page's 1).
+            menu = (state["rects"]["table"][1] - state["rects"]["window"][1]) / state["ratio"]
             # The window the size of the table and its menu bar, at scale 1.
-            size = (round(ww / scale), round(wh / scale))
+            size = (679, 400 + round(menu))
             page.set_viewport(*size, 1)
-            state = game.wait(lambda s: abs(s["rects"]["table"][2] - 679) < 0.01
+            state = game.wait(lambda s: s["rects"]["table"][2:] == [679, 400]
                               and abs(s["ratio"] - 1) < 0.001,
-                              "the table at a scale of 1 in a window its size")
+                              f"the table's 679×400 at a scale of 1 in a page of {size}")
             note(f"the page at {size[0]}×{size[1]}: the table at {state['rects']['table']}")
             shots = {}
 
@@ -194,6 +195,9 @@ def main():
                      f"blocks; see {work}/page-{moment}.png, linux/{moment}.png and "
                      f"difference-{moment}.png")
     # The measure tells a dealt table from an empty one.
+    if (shots["deal"].width, shots["deal"].height) != (linux["start"].width,
+                                                       linux["start"].height):
+        return checks.finish()
     share, _, _, _ = compare(shots["deal"], linux["start"])
     checks.check(share > MAX_DIFFERING_SHARE * 3,
                  f"the page after the deal passes for the table as it opens ({share:.2%} of "

@@ -6,7 +6,8 @@ user hears them:
 
     play_hands.py mouse|touch|keys|phone --page <folder> --serve <serve.py> --work <folder>
 
-  mouse   clicks at the elements' places on a desktop-sized page;
+  mouse   clicks at the elements' places on a desktop-sized page (1280×800),
+          which the table fills as far as its proportions let it;
   touch   taps there, with touch input on;
   keys    Tab, Shift+Tab, Space and Enter only, from the focus the game
           starts with; the focus a reader is told is checked after every key;
@@ -130,21 +131,23 @@ def play(game, reader, checks, hands, how):
     return True
 
 
-def check_fits_phone(game, checks, width, height, ratio):
+def check_fits(game, checks, width, height, ratio, where):
+    """The table fills the page as far as its proportions let it, is wholly
+    on it, and is drawn for the page's pixels."""
     state = game.state()
     rects = state["rects"]
     for name, (x, y, w, h) in sorted(rects.items()):
         checks.check(x >= -0.5 and y >= -0.5 and x + w <= width + 0.5 and y + h <= height + 0.5,
-                     f"phone: {name} at {x:.1f},{y:.1f} {w:.1f}×{h:.1f} lies outside the "
+                     f"{where}: {name} at {x:.1f},{y:.1f} {w:.1f}×{h:.1f} lies outside the "
                      f"{width}×{height} screen")
     x, y, w, h = rects["window"]
     # The table and its menu bar scaled as a whole to fill the narrower side.
     checks.check(abs(w - width) <= 1 or abs(h - height) <= 1,
-                 f"phone: the table is {w:.1f}×{h:.1f}, which fills neither side of the "
+                 f"{where}: the table is {w:.1f}×{h:.1f}, which fills neither side of the "
                  f"{width}×{height} screen")
     tx, ty, tw, th = rects["table"]
     checks.check(abs(tw / th - 679 / 400) < 0.01,
-                 f"phone: the table's client area is {tw:.1f}×{th:.1f}, not in the proportions "
+                 f"{where}: the table's client area is {tw:.1f}×{th:.1f}, not in the proportions "
                  "of 679×400")
     # Drawn for the screen's pixels: the canvas has as many pixels as the
     # screen shows it on, and Qt paints at that ratio times its scale.
@@ -153,15 +156,15 @@ def check_fits_phone(game, checks, width, height, ratio):
         " const r = c.getBoundingClientRect();"
         " return [c.width, c.height, r.width, r.height, window.devicePixelRatio]; })()")
     cw, ch, css_w, css_h, dpr = canvas
-    checks.check(dpr == ratio, f"phone: the page's pixel ratio is {dpr}, not {ratio}")
+    checks.check(dpr == ratio, f"{where}: the page's pixel ratio is {dpr}, not {ratio}")
     checks.check(abs(cw - css_w * ratio) <= 1 and abs(ch - css_h * ratio) <= 1,
-                 f"phone: the canvas has {cw}×{ch} pixels for {css_w}×{css_h} CSS pixels at "
+                 f"{where}: the canvas has {cw}×{ch} pixels for {css_w}×{css_h} CSS pixels at "
                  f"ratio {ratio}: it is not drawn for the screen's pixels")
     scale = tw / 679
     checks.check(abs(state["ratio"] - ratio * scale) < 0.01,
-                 f"phone: Qt paints the table at a pixel ratio of {state['ratio']}, not "
+                 f"{where}: Qt paints the table at a pixel ratio of {state['ratio']}, not "
                  f"{ratio * scale:.3f} (the screen's {ratio} times the table's scale {scale:.3f})")
-    note(f"phone: the table is {tw:.1f}×{th:.1f} CSS pixels at {tx:.1f},{ty:.1f}, "
+    note(f"{where}: the table is {tw:.1f}×{th:.1f} CSS pixels at {tx:.1f},{ty:.1f}, "
          f"painted at a pixel ratio of {state['ratio']:.3f}; canvas {cw}×{ch}")
 
 
@@ -183,7 +186,9 @@ def main():
         try:
             game.open(server.url, "hands")
             if mode == "phone":
-                check_fits_phone(game, checks, 390, 844, 3)
+                check_fits(game, checks, 390, 844, 3, "phone")
+            elif mode == "mouse":
+                check_fits(game, checks, 1280, 800, 1, "desktop page")
             if mode == "keys":
                 # The focus the game starts with, and what a reader hears of it.
                 ok, seen = reader.wait_focus(("Tu dinero", "textbox", "300"))

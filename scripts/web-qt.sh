@@ -60,7 +60,7 @@ options=(
 # The folder Qt is compiled in is written as "qt" wherever the compiler would
 # record it, so that the game linked against it is the same on every machine.
 prefix_map='-ffile-prefix-map=@work@=qt'
-compiler=$(emcc --version 2>/dev/null | head -1 || echo none)
+compiler=$(emcc -dumpversion 2>/dev/null || echo none)
 # Qt's WebAssembly platform carries three fonts of its own (1.1 MB) into every
 # program; the game brings the ones it draws with (platform/web_fonts/), so
 # Qt's are left out, and this step is part of what names the build.

@@ -18,7 +18,7 @@ fi
 failures=0
 while IFS= read -r -d '' file; do
     case $file in
-        LICENSE | *.md | *.json | debian/changelog | debian/source/format | debian/copyright) continue ;;
+        LICENSE | *.md | *.json | *.webmanifest.in | debian/changelog | debian/source/format | debian/copyright) continue ;;
         *.metainfo.xml.in) licence=CC0-1.0 ;;
         *) licence=GPL-3.0-or-later ;;
     esac

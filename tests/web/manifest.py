@@ -88,7 +88,10 @@ def main():
         page = session.browser().page()
         try:
             page.navigate(server.url)
-            # 2. The page.
+            # 2. The page. It names its manifest once the newest version of
+            # the game is in charge (loader.js), not at once.
+            page.wait_for("document.querySelector('link[rel=manifest]') !== null", 60,
+                          what="the page never names its manifest")
             links = page.evaluate(
                 "({manifest: document.querySelector('link[rel=manifest]')"
                 "?.getAttribute('href') ?? null,"

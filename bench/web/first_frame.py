@@ -49,9 +49,13 @@ PROBE = r"""
     WebAssembly.instantiate = function (source, imports) {
         const made = instantiate.apply(this, arguments);
         made.then((result) => {
+            // An optimised build gives its exports short names: the memory
+            // is the export (or import) that is one.
+            const isMemory = (value) => value instanceof WebAssembly.Memory;
             const instance = result.instance || result;
-            window.blackjackBenchMemory = instance.exports.memory ||
-                (imports && imports.env && imports.env.memory) || null;
+            const imported = Object.values(imports || {}).flatMap((m) => Object.values(m));
+            window.blackjackBenchMemory = Object.values(instance.exports).find(isMemory) ||
+                imported.find(isMemory) || null;
         });
         return made;
     };

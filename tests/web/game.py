@@ -274,7 +274,10 @@ def run_steps(game, reader, checks, steps, how="mouse", secret=None, hand=""):
             ok, seen = reader.wait_focus(focus)
             checks.check(ok, f"{step}: a reader is told the focus is on {seen}, "
                              f"not on {tuple(focus)}")
+        told = len(reader.told)
         reader.expect(news, checks, step)
+        # What a reader has after the move, for a person reading the log.
+        note(f"  {step}: focus told {reader.focus()}; news {reader.news()[told:]}")
         if secret:
             found = leaks(game.page, reader, secret)
             checks.check(not found, f"{step}: the dealer's face-down card \"{secret}\" is given "

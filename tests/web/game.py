@@ -261,6 +261,7 @@ def run_steps(game, reader, checks, steps, how="mouse", secret=None, hand=""):
     the rest of the steps meaningless."""
     for label, move, table, focus, news in steps:
         step = f"{hand}{label}"
+        told = len(reader.told)
         if move.startswith("key:"):
             game.page.key(move[4:])
         else:
@@ -274,7 +275,6 @@ def run_steps(game, reader, checks, steps, how="mouse", secret=None, hand=""):
             ok, seen = reader.wait_focus(focus)
             checks.check(ok, f"{step}: a reader is told the focus is on {seen}, "
                              f"not on {tuple(focus)}")
-        told = len(reader.told)
         reader.expect(news, checks, step)
         # What a reader has after the move, for a person reading the log.
         note(f"  {step}: focus told {reader.focus()}; news {reader.news()[told:]}")

@@ -145,6 +145,9 @@ def main():
             # The window the size of the table and its menu bar, at scale 1.
             size = (679, 400 + round(menu))
             page.set_viewport(*size, 1)
+            # Started anew in it: the page may choose its scale only as the
+            # game starts.
+            game.open(server.url, "hands")
             state = game.wait(lambda s: s["rects"]["table"][2:] == [679, 400]
                               and abs(s["ratio"] - 1) < 0.001,
                               f"the table's 679×400 at a scale of 1 in a page of {size}")

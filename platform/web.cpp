@@ -19,13 +19,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/private/qhighdpiscaling_p.h>
-#include <qpa/qplatformwindow.h>
 
 #include <emscripten/val.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 using emscripten::val;
@@ -89,8 +85,7 @@ val newsLog()
 QString ariaRole(QAccessible::Role role)
 {
     switch (role) {
-    case QAccessible::Button:
-    case QAccessible::PushButton:
+    case QAccessible::Button: // the same as PushButton
         return QStringLiteral("button");
     case QAccessible::CheckBox:
         return QStringLiteral("checkbox");
@@ -170,7 +165,7 @@ protected:
             m_bars.append(bar);
             connect(bar, &QMenuBar::hovered, this, [this, bar](QAction *action) {
                 // The bar's titles while the player moves along it (F10, Alt).
-                if (!m_menu && bar->activeAction() == action && bar->hasFocus())
+                if (!m_menu && bar->activeAction() == action)
                     tellAction(bar->window(), action, QStringLiteral("menuitem"));
             });
         }
@@ -195,8 +190,16 @@ private:
         m_menu = nullptr;
         // Back where the focus is, once the menu's command has done its work.
         QTimer::singleShot(0, this, [this] {
-            if (!QApplication::activePopupWidget())
-                tellFocus();
+            if (QApplication::activePopupWidget())
+                return;
+            // Escape leaves the keyboard on the menu bar, on the menu's title.
+            for (const QPointer<QMenuBar> &bar : std::as_const(m_bars)) {
+                if (bar && bar->isVisible() && bar->activeAction()) {
+                    tellAction(bar->window(), bar->activeAction(), QStringLiteral("menuitem"));
+                    return;
+                }
+            }
+            tellFocus();
         });
     }
 
@@ -265,42 +268,53 @@ private:
 QPointer<QWidget> fittedTable;
 FocusMirror *focusMirror = nullptr;
 
-// Scales the whole game so that the table fills the page, keeping its
-// proportions: Qt's scale factor makes every window that much larger, and Qt
-// paints it at the screen's pixel density times that factor, so the pictures
-// are drawn for the pixels they cover.
+// Keeps the table in the middle of the page. The page chose the scale that
+// fits the table to it as the game started (loader.js, QT_SCALE_FACTOR): Qt
+// paints every window that much larger, at the screen's density times that
+// scale, so the pictures are drawn for the pixels they cover.
 void fitTable()
 {
     QWidget *table = fittedTable;
-    if (!table)
-        return;
-    QScreen *screen = table->screen();
+    QScreen *screen = table ? table->screen() : nullptr;
     if (!screen)
         return;
-    const qreal oldFactor = QHighDpiScaling::factor(screen);
-    const QSizeF page = QSizeF(screen->geometry().size()) * oldFactor;
-    const QSize tableSize = table->frameGeometry().size();
-    if (page.isEmpty() || tableSize.isEmpty())
-        return;
-    const qreal factor = std::min(page.width() / tableSize.width(),
-                                  page.height() / tableSize.height());
-    if (std::abs(factor - oldFactor) > 0.001) {
-        QHighDpiScaling::setGlobalFactor(factor);
-        // Qt leaves the windows' places on the page as they were: each is
-        // placed again at the new scale, and painted anew.
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows) {
-            QWindow *handle = window->windowHandle();
-            if (!window->isVisible() || !handle || !handle->handle())
-                continue;
-            handle->handle()->setGeometry(QHighDpi::toNativePixels(handle->geometry(), handle));
-            window->update();
-        }
-    }
     QRect frame = table->frameGeometry();
     frame.moveCenter(screen->geometry().center());
     table->move(frame.topLeft());
 }
+
+// Qt for WebAssembly shows every window that is not a dialog over the whole
+// page. The game's windows keep their own sizes: the table is fitted to the
+// page, and a window opened over it (the winner window) stands in its middle.
+class WindowPlacer : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A window closed over the table gives the keyboard back to it: the
+        // page has no desktop to hand it to.
+        if (event->type() == QEvent::Hide && watched->isWidgetType() && watched != fittedTable &&
+            static_cast<QWidget *>(watched)->isWindow()) {
+            QTimer::singleShot(0, fittedTable, [] {
+                if (fittedTable && !QApplication::activeWindow() && !QApplication::activePopupWidget())
+                    fittedTable->activateWindow();
+            });
+        }
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->isWindow() && window != fittedTable &&
+                window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
+                fittedTable) {
+                if (window->windowState() & Qt::WindowFullScreen)
+                    window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+                QRect frame = window->frameGeometry();
+                frame.moveCenter(fittedTable->frameGeometry().center());
+                window->move(frame.topLeft());
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void tellPage(const char *what)
 {
@@ -392,9 +406,10 @@ void gameShown(QWidget *table)
 {
     loadFonts();
     fittedTable = table;
-    // The page is the table's frame: no title bar of Qt's own around it.
-    if (QWindow *handle = table->windowHandle())
-        handle->setFlags(handle->flags() | Qt::FramelessWindowHint);
+    static WindowPlacer placer;
+    qApp->installEventFilter(&placer);
+    // The table's own size rather than the whole page.
+    table->setWindowState(table->windowState() & ~Qt::WindowFullScreen);
 
     // The canvas keeps the page's focus, so that the keys reach the game, and
     // tells readers it is the game; Qt makes it editable for the clipboard,
@@ -416,6 +431,8 @@ void gameShown(QWidget *table)
         });
     }
     fitTable();
+    // Once Qt has placed the window as it now is.
+    QTimer::singleShot(0, table, &fitTable);
 
     // "Salir" closes the table: the whole game ends with it, and the page
     // says so.

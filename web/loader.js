@@ -214,6 +214,13 @@
             preRun: [(module) => {
                 module.qtContainerElements = [canvas];
                 module.qtFontDpi = 96;
+                // The whole game is scaled so that the table (685 x 453 CSS
+                // pixels at scale 1, with its frame) fills the page, keeping
+                // its proportions; Qt paints it at the screen's density times
+                // that scale, so the pictures stay sharp.
+                const fit = Math.min(canvas.clientWidth / 690, canvas.clientHeight / 458);
+                if (module.ENV && fit > 0 && Number.isFinite(fit))
+                    module.ENV.QT_SCALE_FACTOR = String(Math.round(fit * 100) / 100);
             }],
             mainScriptUrlOrBlob: new Blob([source], { type: 'text/javascript' }),
         });

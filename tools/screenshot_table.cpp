@@ -16,17 +16,8 @@
 #include "tools/scripted_deck.hpp"
 
 #include <cstdio>
-#include <vector>
 
 namespace {
-
-using scripted::card;
-
-// Places 1 to 10: the dealer holds the King of spades face down and the 5 of
-// hearts (15) and would draw the 9 of clubs; the player holds 7 of diamonds
-// and 4 of clubs (11) and draws the Queen of hearts.
-const std::vector<int> hand{card(13, 3), card(5, 2), card(9, 0),  card(2, 1), card(3, 3),
-                            card(7, 1),  card(4, 0), card(12, 2), card(6, 0), card(8, 2)};
 
 template <typename T> T *element(QWidget *table, const char *name)
 {
@@ -43,7 +34,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Black Jack"));
 
-    auto *table = new frmZarn(scripted::deck({hand}));
+    auto *table = new frmZarn(scripted::deck({scripted::twentyOneHand}));
     table->Load();
 
     // Give the window time to be mapped and painted before the hand starts.

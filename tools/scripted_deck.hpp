@@ -41,4 +41,29 @@ inline std::function<double()> deck(const std::vector<std::vector<int>> &hands)
     };
 }
 
+// The hands the tools and tests play, in the form deck() takes for one
+// shuffle: places 1 to 5 are the dealer's (place 1 face down), 6 to 10 the
+// player's.
+
+// The dealer holds the King of spades face down and the 5 of hearts (15) and
+// draws the 9 of clubs (24); the player holds the 7 of diamonds and the 4 of
+// clubs (11) and draws the Queen of hearts (21), and wins.
+inline const std::vector<int> twentyOneHand{card(13, 3), card(5, 2), card(9, 0), card(2, 1),
+                                            card(3, 3),  card(7, 1), card(4, 0), card(12, 2),
+                                            card(6, 0),  card(8, 2)};
+
+// The dealer holds the 10 of diamonds face down and the 8 of clubs (18); the
+// player holds the 10 of spades and the 9 of hearts (19) and draws the King of
+// clubs (29), which ends the hand by itself.
+inline const std::vector<int> passedHand{card(10, 1), card(8, 0),  card(2, 3), card(3, 1),
+                                         card(4, 2),  card(10, 3), card(9, 2), card(13, 0),
+                                         card(5, 0),  card(6, 1)};
+
+// The dealer holds the 10 of spades and the 6 of hearts and draws the 8 of
+// clubs (24); the player holds the 10 of diamonds and the King of clubs (20),
+// stands and wins: a bet of 10 takes 4990 to 5000.
+inline const std::vector<int> winningHand{card(10, 3), card(6, 2),  card(8, 0),  card(2, 1),
+                                          card(3, 3),  card(10, 1), card(13, 0), card(4, 2),
+                                          card(5, 0),  card(7, 2)};
+
 } // namespace scripted

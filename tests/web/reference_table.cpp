@@ -20,15 +20,8 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <vector>
 
 namespace {
-
-using scripted::card;
-
-// Hand 1 of tests/web/test_page.cpp's "hands" table.
-const std::vector<int> hand{card(13, 3), card(5, 2), card(9, 0),  card(2, 1), card(3, 3),
-                            card(7, 1),  card(4, 0), card(12, 2), card(6, 0), card(8, 2)};
 
 template <typename T> T *element(QWidget *table, const char *name)
 {
@@ -65,7 +58,8 @@ int main(int argc, char *argv[])
     if (!folder.mkpath(QStringLiteral(".")))
         return 3;
 
-    auto *table = new frmZarn(scripted::deck({hand}));
+    // Hand 1 of tests/web/test_page.cpp's "hands" table.
+    auto *table = new frmZarn(scripted::deck({scripted::twentyOneHand}));
     table->Load();
     auto *client = table->centralWidget();
     auto *timer = element<QTimer>(table, "Timer");

@@ -48,27 +48,11 @@ namespace {
 
 using scripted::card;
 
+// The same two hands as the Windows play test (tests/windows/scripted_table.cpp),
+// and the winning hand of tools/winning_table.cpp.
+const std::vector<std::vector<int>> twoHands{scripted::twentyOneHand, scripted::passedHand};
+const std::vector<std::vector<int>> winningHand{scripted::winningHand};
 // Places 1 to 5 are the dealer's (place 1 face down), 6 to 10 the player's.
-// The same two hands as the Windows play test (tests/windows/scripted_table.cpp):
-// hand 1, the dealer holds the King of spades face down and the 5 of hearts
-// (15) and draws the 9 of clubs (24); the player holds the 7 of diamonds and
-// the 4 of clubs (11) and draws the Queen of hearts (21). Hand 2, the dealer
-// holds the 10 of diamonds face down and the 8 of clubs (18); the player
-// holds the 10 of spades and the 9 of hearts (19) and draws the King of clubs
-// (29), which ends the hand by itself.
-const std::vector<std::vector<int>> twoHands{
-    {card(13, 3), card(5, 2), card(9, 0), card(2, 1), card(3, 3), card(7, 1), card(4, 0),
-     card(12, 2), card(6, 0), card(8, 2)},
-    {card(10, 1), card(8, 0), card(2, 3), card(3, 1), card(4, 2), card(10, 3), card(9, 2),
-     card(13, 0), card(5, 0), card(6, 1)},
-};
-// As tools/winning_table.cpp: the dealer holds the 10 of spades and the 6 of
-// hearts and draws the 8 of clubs (24); the player holds the 10 of diamonds
-// and the King of clubs (20) and stands.
-const std::vector<std::vector<int>> winningHand{
-    {card(10, 3), card(6, 2), card(8, 0), card(2, 1), card(3, 3), card(10, 1), card(13, 0),
-     card(4, 2), card(5, 0), card(7, 2)},
-};
 // The dealer holds the 10 of spades and the Queen of hearts (20) and draws
 // nothing; the player holds the 10 of diamonds and the 8 of clubs (18) and
 // stands, and loses.

@@ -26,20 +26,8 @@
 
 namespace {
 
-using scripted::card;
-
-// Hand 1, played by clicks: the dealer holds the King of spades face down and
-// the 5 of hearts (15) and draws the 9 of clubs (24); the player holds the 7
-// of diamonds and the 4 of clubs (11) and draws the Queen of hearts (21).
-// Hand 2, played by keys: the dealer holds the 10 of diamonds face down and
-// the 8 of clubs (18); the player holds the 10 of spades and the 9 of hearts
-// (19) and draws the King of clubs (29), which ends the hand by itself.
-const std::vector<std::vector<int>> hands{
-    {card(13, 3), card(5, 2), card(9, 0), card(2, 1), card(3, 3), card(7, 1), card(4, 0),
-     card(12, 2), card(6, 0), card(8, 2)},
-    {card(10, 1), card(8, 0), card(2, 3), card(3, 1), card(4, 2), card(10, 3), card(9, 2),
-     card(13, 0), card(5, 0), card(6, 1)},
-};
+// Hand 1, played by clicks, ends on 21; hand 2, played by keys, passes 21.
+const std::vector<std::vector<int>> hands{scripted::twentyOneHand, scripted::passedHand};
 
 bool writeLines(const QString &path, const QStringList &lines)
 {

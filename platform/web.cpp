@@ -58,8 +58,7 @@ void setAttribute(val element, const char *name, const QString &value)
 // The canvas Qt draws on: the screen of the first window.
 val canvas()
 {
-    val found = document().call<val>("querySelector", val("canvas"));
-    return found;
+    return document().call<val>("querySelector", val("canvas"));
 }
 
 // ---- news -------------------------------------------------------------------
@@ -166,7 +165,7 @@ protected:
             connect(bar, &QMenuBar::hovered, this, [this, bar](QAction *action) {
                 // The bar's titles while the player moves along it (F10, Alt).
                 if (!m_menu && bar->activeAction() == action)
-                    tellAction(bar->window(), action, QStringLiteral("menuitem"));
+                    tellMenuItem(bar->window(), action);
             });
         }
         return QObject::eventFilter(watched, event);
@@ -178,10 +177,10 @@ private:
         m_menu = menu;
         m_menuConnection = connect(menu, &QMenu::hovered, this, [this, menu](QAction *action) {
             if (menu == m_menu)
-                tellAction(menu->window(), action, QStringLiteral("menuitem"));
+                tellMenuItem(menu->window(), action);
         });
         if (QAction *active = menu->activeAction())
-            tellAction(menu->window(), active, QStringLiteral("menuitem"));
+            tellMenuItem(menu->window(), active);
     }
 
     void leaveMenu()
@@ -195,7 +194,7 @@ private:
             // Escape leaves the keyboard on the menu bar, on the menu's title.
             for (const QPointer<QMenuBar> &bar : std::as_const(m_bars)) {
                 if (bar && bar->isVisible() && bar->activeAction()) {
-                    tellAction(bar->window(), bar->activeAction(), QStringLiteral("menuitem"));
+                    tellMenuItem(bar->window(), bar->activeAction());
                     return;
                 }
             }
@@ -203,14 +202,12 @@ private:
         });
     }
 
-    void tellAction(QWidget *window, QAction *action, const QString &role)
+    // A menu's item, or a title of the menu bar.
+    void tellMenuItem(QWidget *window, QAction *action)
     {
         if (!action || action->isSeparator())
             return;
-        Spoken spoken;
-        spoken.name = action->text().remove(QLatin1Char('&'));
-        spoken.role = role;
-        tell(window, spoken);
+        tell(window, {action->text().remove(QLatin1Char('&')), QStringLiteral("menuitem"), {}});
     }
 
     void tell(QWidget *window, const Spoken &spoken)
@@ -235,7 +232,8 @@ private:
             group.call<void>("remove");
         group = newElement("div");
         group.set("id", val("bj-focus-window"));
-        setAttribute(group, "role", sideWindow ? QStringLiteral("dialog") : QStringLiteral("group"));
+        setAttribute(group, "role",
+                     sideWindow ? QStringLiteral("dialog") : QStringLiteral("group"));
         setAttribute(group, "aria-label", place);
 
         m_turn = 1 - m_turn;
@@ -268,6 +266,14 @@ private:
 QPointer<QWidget> fittedTable;
 FocusMirror *focusMirror = nullptr;
 
+// Places a window with its middle at `point`.
+void centre(QWidget *window, QPoint point)
+{
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(point);
+    window->move(frame.topLeft());
+}
+
 // Keeps the table in the middle of the page. The page chose the scale that
 // fits the table to it as the game started (loader.js, QT_SCALE_FACTOR): Qt
 // paints every window that much larger, at the screen's density times that
@@ -275,12 +281,8 @@ FocusMirror *focusMirror = nullptr;
 void fitTable()
 {
     QWidget *table = fittedTable;
-    QScreen *screen = table ? table->screen() : nullptr;
-    if (!screen)
-        return;
-    QRect frame = table->frameGeometry();
-    frame.moveCenter(screen->geometry().center());
-    table->move(frame.topLeft());
+    if (QScreen *screen = table ? table->screen() : nullptr)
+        centre(table, screen->geometry().center());
 }
 
 // Qt for WebAssembly shows every window that is not a dialog over the whole
@@ -296,20 +298,18 @@ protected:
         if (event->type() == QEvent::Hide && watched->isWidgetType() && watched != fittedTable &&
             static_cast<QWidget *>(watched)->isWindow()) {
             QTimer::singleShot(0, fittedTable, [] {
-                if (fittedTable && !QApplication::activeWindow() && !QApplication::activePopupWidget())
+                if (fittedTable && !QApplication::activeWindow() &&
+                    !QApplication::activePopupWidget())
                     fittedTable->activateWindow();
             });
         }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *window = static_cast<QWidget *>(watched);
-            if (window->isWindow() && window != fittedTable &&
-                window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
-                fittedTable) {
+            if (window->isWindow() && window != fittedTable && window->windowType() != Qt::Popup &&
+                window->windowType() != Qt::ToolTip && fittedTable) {
                 if (window->windowState() & Qt::WindowFullScreen)
                     window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
-                QRect frame = window->frameGeometry();
-                frame.moveCenter(fittedTable->frameGeometry().center());
-                window->move(frame.topLeft());
+                centre(window, fittedTable->frameGeometry().center());
             }
         }
         return QObject::eventFilter(watched, event);
@@ -329,9 +329,9 @@ void loadFonts()
         // The page has no fonts for Qt: the game carries the look-alikes it
         // draws with on Linux (Liberation Sans for "MS Sans Serif" and
         // "Arial", DejaVu Sans for the menus and side windows' frames).
-        for (const char *file : {":/fonts/LiberationSans-Regular.ttf",
-                                 ":/fonts/LiberationSans-Bold.ttf", ":/fonts/DejaVuSans.ttf",
-                                 ":/fonts/DejaVuSans-Bold.ttf"}) {
+        for (const char *file :
+             {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf",
+              ":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf"}) {
             if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
                 std::fprintf(stderr, "Black Jack: the font %s is missing\n", file);
         }

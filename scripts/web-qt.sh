@@ -15,16 +15,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-if [[ -n "${BLACKJACK_WEB_QT:-}" ]]; then
-    if [[ ! -f "$BLACKJACK_WEB_QT/lib/cmake/Qt6/Qt6Config.cmake" ]]; then
-        echo "web-qt.sh: BLACKJACK_WEB_QT=$BLACKJACK_WEB_QT holds no Qt 6" >&2
-        exit 1
-    fi
-    echo "$BLACKJACK_WEB_QT"
-    exit 0
-fi
-
-qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null | sed 's/+.*//; s/^[0-9]*://')
+source "$root/scripts/qt-build.sh"
+use_given_qt BLACKJACK_WEB_QT web-qt.sh
+qt_version=$(debian_qt_version)
 [[ -n "$qt_version" ]] || { echo "web-qt.sh: qt6-base-dev-tools is not installed" >&2; exit 1; }
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/blackjack"
 source "$root/scripts/web-env.sh"
@@ -77,50 +70,9 @@ PY
 hash=$( { printf '%s\n' "${options[@]}" "$prefix_map" "$drop_fonts"; echo "$compiler"; } | sha256sum | cut -c1-12)
 
 prefix="$cache/qt-$qt_version-web-$hash"
-if [[ -f "$prefix/.complete" ]]; then
-    echo "$prefix"
-    exit 0
-fi
-# One build at a time: a second run waits for the first and takes its Qt.
-mkdir -p "$cache"
-exec 9>"$prefix.lock"
-flock 9
-if [[ -f "$prefix/.complete" ]]; then
-    echo "$prefix"
-    exit 0
-fi
-
-echo "Building Qt $qt_version for WebAssembly into $prefix (once; about half an hour on two cores)" >&2
-started=$(date +%s)
-rm -rf "$prefix"
-work="$cache/qt-$qt_version-web-$hash.build"
-rm -rf "$work"
-mkdir -p "$work"
-
-source "$root/scripts/qt-source.sh"
-fetch_qt_source "$cache" "$work"
-python3 -c "$drop_fonts" "$work/src/src/plugins/platforms/wasm/CMakeLists.txt"
-
-mkdir -p "$work/build"
-cd "$work/build"
-"$work/src/configure" -prefix "$prefix" "${options[@]}" -- \
-    -DCMAKE_TOOLCHAIN_FILE="$EMSCRIPTEN/cmake/Modules/Platform/Emscripten.cmake" \
-    -DCMAKE_C_FLAGS="${prefix_map//@work@/$work}" -DCMAKE_CXX_FLAGS="${prefix_map//@work@/$work}" \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -G Ninja >"$work/configure.log" 2>&1 || {
-    tail -40 "$work/configure.log" >&2
-    exit 1
+drop_qt_fonts() {
+    python3 -c "$drop_fonts" "$1/src/plugins/platforms/wasm/CMakeLists.txt"
 }
-cmake --build . --parallel "$(nproc)" >"$work/build.log" 2>&1 || {
-    tail -60 "$work/build.log" >&2
-    exit 1
-}
-cmake --install . >"$work/install.log" 2>&1 || {
-    tail -20 "$work/install.log" >&2
-    exit 1
-}
-cd "$cache"
-rm -rf "$work"
-echo "Qt for WebAssembly built in $(( ($(date +%s) - started) / 60 )) min" >&2
-touch "$prefix/.complete"
-echo "$prefix"
+build_qt_once "$prefix" \
+    "Building Qt $qt_version for WebAssembly into $prefix (once; about an hour on two busy cores)" \
+    "$EMSCRIPTEN/cmake/Modules/Platform/Emscripten.cmake" "$prefix_map" drop_qt_fonts -- "${options[@]}"

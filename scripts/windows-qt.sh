@@ -15,16 +15,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-if [[ -n "${BLACKJACK_WINDOWS_QT:-}" ]]; then
-    if [[ ! -f "$BLACKJACK_WINDOWS_QT/lib/cmake/Qt6/Qt6Config.cmake" ]]; then
-        echo "windows-qt.sh: BLACKJACK_WINDOWS_QT=$BLACKJACK_WINDOWS_QT holds no Qt 6" >&2
-        exit 1
-    fi
-    echo "$BLACKJACK_WINDOWS_QT"
-    exit 0
-fi
-
-qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null | sed 's/+.*//; s/^[0-9]*://')
+source "$root/scripts/qt-build.sh"
+use_given_qt BLACKJACK_WINDOWS_QT windows-qt.sh
+qt_version=$(debian_qt_version)
 [[ -n "$qt_version" ]] || { echo "windows-qt.sh: qt6-base-dev-tools is not installed" >&2; exit 1; }
 toolchain="$root/cmake/mingw-w64.cmake"
 
@@ -54,50 +47,6 @@ hash=$( { printf '%s\n' "${options[@]}" "$prefix_map"; cat "$toolchain"; echo "$
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/blackjack"
 prefix="$cache/qt-$qt_version-windows-$hash"
-if [[ -f "$prefix/.complete" ]]; then
-    echo "$prefix"
-    exit 0
-fi
-# One build at a time: a second run waits for the first and takes its Qt.
-mkdir -p "$cache"
-exec 9>"$prefix.lock"
-flock 9
-if [[ -f "$prefix/.complete" ]]; then
-    echo "$prefix"
-    exit 0
-fi
-
-echo "Building Qt $qt_version for Windows into $prefix (once; about an hour on two cores)" >&2
-started=$(date +%s)
-rm -rf "$prefix"
-work="$cache/qt-$qt_version-windows-$hash.build"
-rm -rf "$work"
-mkdir -p "$work"
-
-# Debian's source of qt6-base (scripts/qt-source.sh).
-source "$root/scripts/qt-source.sh"
-fetch_qt_source "$cache" "$work"
-
-mkdir -p "$work/build"
-cd "$work/build"
-"$work/src/configure" -prefix "$prefix" "${options[@]}" -- \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_C_FLAGS="${prefix_map//@work@/$work}" -DCMAKE_CXX_FLAGS="${prefix_map//@work@/$work}" \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -G Ninja >"$work/configure.log" 2>&1 || {
-    tail -40 "$work/configure.log" >&2
-    exit 1
-}
-cmake --build . --parallel "$(nproc)" >"$work/build.log" 2>&1 || {
-    tail -60 "$work/build.log" >&2
-    exit 1
-}
-cmake --install . >"$work/install.log" 2>&1 || {
-    tail -20 "$work/install.log" >&2
-    exit 1
-}
-cd "$cache"
-rm -rf "$work"
-echo "Qt for Windows built in $(( ($(date +%s) - started) / 60 )) min" >&2
-touch "$prefix/.complete"
-echo "$prefix"
+build_qt_once "$prefix" \
+    "Building Qt $qt_version for Windows into $prefix (once; about an hour on two cores)" \
+    "$toolchain" "$prefix_map" "" -- "${options[@]}"

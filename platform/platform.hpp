@@ -71,8 +71,8 @@ void showCommandLineAnswer(const QString &text, bool mistake);
 // running program, and this does nothing.
 void acceptEndRequests(std::function<void()> end);
 
-// Called once the table has been shown (app/main.cpp). On a web page it fits
-// the table to the page, gives the page's focus to the game and tells the page
+// Called once the table has been shown (app/main.cpp). On a web page it keeps
+// the other windows in the table's middle, gives the page's focus to the game and tells the page
 // that the game has started, and that it has ended when the table closes
 // ("Salir"); elsewhere the table is a window of the desktop and this does
 // nothing.

@@ -4,7 +4,8 @@
 // what a reader needs: the news in a live region, and the element that has
 // the keyboard focus mirrored inside the canvas as its active descendant.
 // The table is scaled to fill the page, keeping its proportions, and painted
-// at the screen's own pixel density.
+// at the screen's own pixel density: the page makes the canvas the table's
+// size at that scale (loader.js), and the table fills the canvas.
 #include "platform/platform.hpp"
 
 #include <QAccessible>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -274,22 +274,19 @@ void centre(QWidget *window, QPoint point)
     window->move(frame.topLeft());
 }
 
-// Keeps the table in the middle of the page. The page chose the scale that
-// fits the table to it as the game started (loader.js, QT_SCALE_FACTOR): Qt
-// paints every window that much larger, at the screen's density times that
-// scale, so the pictures are drawn for the pixels they cover.
-void fitTable()
-{
-    QWidget *table = fittedTable;
-    if (QScreen *screen = table ? table->screen() : nullptr)
-        centre(table, screen->geometry().center());
-}
-
 // Qt for WebAssembly shows every window that is not a dialog over the whole
-// page. The game's windows keep their own sizes: the table is fitted to the
-// page, and a window opened over it (the winner window) stands in its middle.
+// canvas, with no frame. The table stays so: the canvas is the table's size
+// (loader.js). The other windows keep their own sizes and frames, in the
+// middle of the table (the winner window).
 class WindowPlacer : public QObject
 {
+    // A window of its own over the table, not a menu or tooltip.
+    static bool overTable(const QWidget *window)
+    {
+        return window->isWindow() && window->windowType() != Qt::Popup &&
+               window->windowType() != Qt::ToolTip;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -303,10 +300,19 @@ protected:
                     fittedTable->activateWindow();
             });
         }
+        // The table fills the canvas: a window it came in front of could
+        // never be seen again. The windows over it stay over it when the
+        // player goes back to the table (a chip beside the winner window).
+        if (event->type() == QEvent::WindowActivate && watched == fittedTable) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget *window : windows) {
+                if (window != fittedTable && window->isVisible() && overTable(window))
+                    window->raise();
+            }
+        }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *window = static_cast<QWidget *>(watched);
-            if (window->isWindow() && window != fittedTable && window->windowType() != Qt::Popup &&
-                window->windowType() != Qt::ToolTip && fittedTable) {
+            if (window->isWindow() && window != fittedTable && overTable(window) && fittedTable) {
                 if (window->windowState() & Qt::WindowFullScreen)
                     window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
                 centre(window, fittedTable->frameGeometry().center());
@@ -408,9 +414,6 @@ void gameShown(QWidget *table)
     fittedTable = table;
     static WindowPlacer placer;
     qApp->installEventFilter(&placer);
-    // The table's own size rather than the whole page.
-    table->setWindowState(table->windowState() & ~Qt::WindowFullScreen);
-
     // The canvas keeps the page's focus, so that the keys reach the game, and
     // tells readers it is the game; Qt makes it editable for the clipboard,
     // which the game does not use, and an editable canvas would take typing.
@@ -423,16 +426,6 @@ void gameShown(QWidget *table)
         screen["style"].set("touch-action", val("none"));
         screen.call<void>("focus");
     }
-
-    if (QScreen *display = table->screen()) {
-        QObject::connect(display, &QScreen::geometryChanged, table, [] {
-            // After Qt has taken in the page's new size.
-            QTimer::singleShot(0, fittedTable, &fitTable);
-        });
-    }
-    fitTable();
-    // Once Qt has placed the window as it now is.
-    QTimer::singleShot(0, table, &fitTable);
 
     // "Salir" closes the table: the whole game ends with it, and the page
     // says so.

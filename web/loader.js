@@ -98,6 +98,109 @@
         return 'WebGL';
     }
 
+    // Qt 6.4.2 for WebAssembly places the mouse wrongly on a scaled game: it
+    // measures the pointer in the page's pixels but the windows in the
+    // game's own, smaller ones, so any press farther out than the table's
+    // unscaled size finds no window and is lost. Touches are placed right at
+    // any scale. So the mouse's left button is handed to the game as a
+    // touch of one finger: pressing, dragging with the button held and
+    // releasing, in the page's pixels, as the browser reports a finger.
+    // Moves without the button (hover) and the other buttons do nothing on
+    // the table, as before. Listened for on the way down to the canvas,
+    // before Qt's own listener, which then never sees a mouse.
+    function mouseAsTouch(screen, target) {
+        let pressed = null;
+        function touchEvent(type, event, ended) {
+            const touch = { identifier: 1, screenX: event.screenX, screenY: event.screenY,
+                            clientX: event.clientX, clientY: event.clientY,
+                            pageX: event.pageX, pageY: event.pageY };
+            const touches = ended ? [] : [touch];
+            const synthetic = new Event(type, { bubbles: true, cancelable: true });
+            Object.defineProperties(synthetic, {
+                touches: { value: touches },
+                targetTouches: { value: touches },
+                changedTouches: { value: [touch] },
+                ctrlKey: { value: event.ctrlKey },
+                shiftKey: { value: event.shiftKey },
+                altKey: { value: event.altKey },
+                metaKey: { value: event.metaKey },
+            });
+            target.dispatchEvent(synthetic);
+        }
+        function handle(event) {
+            if (event.pointerType !== 'mouse')
+                return;
+            event.stopPropagation();
+            if (event.type === 'pointerdown' && event.button === 0 && pressed === null) {
+                pressed = event.pointerId;
+                target.setPointerCapture(event.pointerId);
+                touchEvent('touchstart', event, false);
+            } else if (event.pointerId === pressed) {
+                if (event.type === 'pointermove') {
+                    touchEvent('touchmove', event, false);
+                } else if (event.type === 'pointerup' || event.type === 'pointercancel') {
+                    pressed = null;
+                    touchEvent(event.type === 'pointerup' ? 'touchend' : 'touchcancel', event, true);
+                }
+            }
+        }
+        for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel',
+                            'pointerenter', 'pointerleave', 'pointerover', 'pointerout'])
+            screen.addEventListener(type, handle, { capture: true });
+    }
+
+    // A modifier key's own press and release: a browser says the key is down
+    // while it is pressed (altKey is true as Alt goes down, false as it comes
+    // up), and Qt 6.4.2 for WebAssembly passes that on, while Qt's widgets
+    // expect the state from before the key, as a desktop reports it. The menu
+    // bar then never takes Alt pressed and released alone. So such a key is
+    // handed on with its own modifier the other way round, on its way down to
+    // the canvas; whatever the game does with it (keeping it from the
+    // browser) is done to the key itself.
+    const modifierOfKey = { Alt: 'altKey', Control: 'ctrlKey', Shift: 'shiftKey', Meta: 'metaKey' };
+    function modifierKeysAsQtExpects(screen, target) {
+        function handle(event) {
+            const own = modifierOfKey[event.key];
+            if (!own || !event.isTrusted)
+                return;
+            event.stopPropagation();
+            const init = { key: event.key, code: event.code, location: event.location,
+                           repeat: event.repeat, altKey: event.altKey, ctrlKey: event.ctrlKey,
+                           shiftKey: event.shiftKey, metaKey: event.metaKey,
+                           bubbles: true, cancelable: true };
+            init[own] = !event[own];
+            const handed = new KeyboardEvent(event.type, init);
+            for (const legacy of ['keyCode', 'which', 'charCode'])
+                Object.defineProperty(handed, legacy, { value: event[legacy] });
+            if (!target.dispatchEvent(handed))
+                event.preventDefault();
+        }
+        screen.addEventListener('keydown', handle, { capture: true });
+        screen.addEventListener('keyup', handle, { capture: true });
+    }
+
+    // The whole game is scaled so that the table fills the page, keeping its
+    // proportions: at scale 1 it is 679 x 419 CSS pixels, its 679 x 400 felt
+    // under a menu bar of 19 (the game's fonts at 96 dpi). Qt paints every
+    // window that much larger (QT_SCALE_FACTOR), at the screen's density
+    // times that scale, so the pictures stay sharp. The canvas, which Qt
+    // takes as its screen and fills with the table, is made the table's size
+    // at that scale, in the middle of the page. Chosen once, as the game
+    // starts: Qt cannot change its scale while it runs.
+    function fitCanvas(module) {
+        const screen = document.getElementById('screen');
+        const fit = Math.floor(Math.min(screen.clientWidth / 679,
+                                        screen.clientHeight / 419) * 1000) / 1000;
+        if (!module.ENV || !(fit > 0) || !Number.isFinite(fit))
+            return;
+        module.ENV.QT_SCALE_FACTOR = String(fit);
+        // Whole CSS pixels, never less than the table: Qt reads the canvas's
+        // size in them, and the table's own colour fills a part of a pixel
+        // beyond its felt.
+        canvas.style.width = `${Math.ceil(679 * fit)}px`;
+        canvas.style.height = `${Math.ceil(419 * fit)}px`;
+    }
+
     // Resolves to true when the page is reloading to take the new version.
     async function tookNewVersion() {
         if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol))
@@ -213,14 +316,10 @@
             },
             preRun: [(module) => {
                 module.qtContainerElements = [canvas];
+                mouseAsTouch(document.getElementById('screen'), canvas);
+                modifierKeysAsQtExpects(document.getElementById('screen'), canvas);
                 module.qtFontDpi = 96;
-                // The whole game is scaled so that the table (685 x 453 CSS
-                // pixels at scale 1, with its frame) fills the page, keeping
-                // its proportions; Qt paints it at the screen's density times
-                // that scale, so the pictures stay sharp.
-                const fit = Math.min(canvas.clientWidth / 690, canvas.clientHeight / 458);
-                if (module.ENV && fit > 0 && Number.isFinite(fit))
-                    module.ENV.QT_SCALE_FACTOR = String(Math.round(fit * 100) / 100);
+                fitCanvas(module);
             }],
             mainScriptUrlOrBlob: new Blob([source], { type: 'text/javascript' }),
         });

@@ -3,27 +3,32 @@
 # Installs what is missing, builds the game with its tests and runs them all:
 # as shipped, then under AddressSanitizer and UndefinedBehaviorSanitizer with
 # leak checking (the "test" and "sanitize" presets of CMakePresets.json), then
-# the Windows build under Wine (scripts/build-windows.sh --test).
+# the Windows build under Wine (scripts/build-windows.sh --test), then the web
+# page in Chromium (scripts/build-web.sh --test).
 # Safe to run again: it only installs what is missing and rebuilds what changed.
 #
-# The builds go to build/test, build/sanitize and build/windows; with
+# The builds go to build/test, build/sanitize, build/windows and build/web; with
 # BLACKJACK_BUILD_PREFIX=x- the Linux ones go to build/x-test and
 # build/x-sanitize instead.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/install-deps.sh" --tests --windows
+"$root/scripts/install-deps.sh" --tests --windows --web
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root"
 
-# Qt for Windows is built once into the cache folder, which takes long the
-# first time: it builds alongside the Linux suites, in a process group of its
-# own that is stopped if this script stops first (a half-built Qt is never
-# used; the next run builds it again).
+# Qt for Windows and Qt for WebAssembly are built once into the cache folder,
+# which takes long the first time: both build alongside the Linux suites (the
+# slow single-threaded parts of one overlap the other's build), each in a
+# process group of its own that is stopped if this script stops first (a
+# half-built Qt is never used; the next run builds it again).
 mkdir -p build
 qt_log=build/windows-qt.log
+web_qt_log=build/web-qt.log
 setsid "$root/scripts/windows-qt.sh" >/dev/null 2>"$qt_log" &
 qt_build=$!
-trap 'kill -TERM -- -$qt_build 2>/dev/null || true' EXIT
+setsid "$root/scripts/web-qt.sh" >/dev/null 2>"$web_qt_log" &
+web_qt_build=$!
+trap 'kill -TERM -- -$qt_build -$web_qt_build 2>/dev/null || true' EXIT
 
 failed=()
 for preset in test sanitize; do
@@ -43,8 +48,17 @@ else
     failed+=(windows)
 fi
 
+echo "=== web: Qt for WebAssembly (scripts/web-qt.sh)"
+if wait "$web_qt_build"; then
+    cat "$web_qt_log"
+    "$root/scripts/build-web.sh" --test || failed+=(web)
+else
+    cat "$web_qt_log" >&2
+    failed+=(web)
+fi
+
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "Failing suites: ${failed[*]}" >&2
     exit 1
 fi
-echo "All three suites pass: test, sanitize and windows."
+echo "All four suites pass: test, sanitize, windows and web."

@@ -43,6 +43,8 @@
             return;
         show('playing');
         canvas.focus({ preventScroll: true });
+        if (canKeepFiles() && !navigator.serviceWorker.controller)
+            registerWorker();
     }
 
     function ended() {
@@ -201,18 +203,30 @@
         canvas.style.height = `${Math.ceil(419 * fit)}px`;
     }
 
-    // Resolves to true when the page is reloading to take the new version.
-    async function tookNewVersion() {
-        if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol))
-            return false;
-        let registration;
+    function canKeepFiles() {
+        return 'serviceWorker' in navigator && /^https?:$/.test(location.protocol);
+    }
+
+    async function registerWorker() {
         try {
-            registration = await navigator.serviceWorker.register(new URL('service-worker.js', base));
+            return await navigator.serviceWorker.register(new URL('service-worker.js', base));
         } catch (error) {
             // The game plays without it, only not offline.
             console.warn('Black Jack: no service worker:', error);
-            return false;
+            return null;
         }
+    }
+
+    // Resolves to true when the page is reloading to take the new version.
+    async function tookNewVersion() {
+        // On a first visit there is nothing kept to replace: the worker is
+        // registered once the game plays (started()), so that its download
+        // of the game's files does not slow the game's own.
+        if (!canKeepFiles() || !navigator.serviceWorker.controller)
+            return false;
+        const registration = await registerWorker();
+        if (!registration)
+            return false;
         const waiting = registration.waiting;
         if (!waiting)
             return false;

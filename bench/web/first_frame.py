@@ -13,8 +13,12 @@ times in one headless Chromium (Debian's, WebGL drawn in software).
    frame after the game has told the page it started (blackjackPage.started(),
    which it calls once the table is shown), as the page's own clock measures
    it (performance.now(), whose zero is the navigation's start).
-   - cold: a fresh profile each time, the browser's cache off and no service
-     worker: everything downloaded and compiled anew;
+   - cold: the browser's cache off and no service worker, in a browser that
+     is already running (as a player's is when they open a link): everything
+     downloaded and compiled anew;
+   - cold, first page of a browser just started: the same in a fresh profile
+     each time, which adds what the browser itself starts on the first page
+     (its GPU process, WebGL drawn in software here);
    - warm: one profile, after a first visit that lets the service worker take
      the game's files; each load is answered by the worker (and may use
      what the browser keeps of compiled code, as a returning player's does).
@@ -125,21 +129,39 @@ def main():
         print(f"{name:34} {sizes[0]:12,} {sizes[1]:12,} {sizes[2]:12,}")
     print(f"{'all files':34} {totals[0]:12,} {totals[1]:12,} {totals[2]:12,}")
 
-    cold, warm, memories, transferred = [], [], [], []
+    cold, fresh, warm, memories, transferred = [], [], [], [], []
+
+    def cold_load(page, run, times, kind):
+        page.send("Network.setCacheDisabled", cacheDisabled=True)
+        page.send("Network.setBypassServiceWorker", bypass=True)
+        frame, started, memory, sent = load(page, server.url)
+        times.append(frame)
+        memories.append(memory)
+        transferred.append(sent)
+        print(f"{kind} {run + 1:2}: first frame at {frame:6.0f} ms "
+              f"(game started at {started:6.0f} ms), {sent:,} bytes transferred", flush=True)
+
     with Session(work) as session:
         server = session.serve(options.dist, SERVE)
         try:
+            # A running browser, with WebGL up (one page of its own first,
+            # not timed). Each load in a new context of its own: a new
+            # renderer, which has compiled nothing of the game yet.
+            browser = session.browser()
+            first = browser.page()
+            first.evaluate("document.createElement('canvas').getContext('webgl') !== null")
             for run in range(runs):
-                page = probe(session.browser().page())
-                page.send("Network.setCacheDisabled", cacheDisabled=True)
-                page.send("Network.setBypassServiceWorker", bypass=True)
-                frame, started, memory, sent = load(page, server.url)
-                cold.append(frame)
-                memories.append(memory)
-                transferred.append(sent)
-                print(f"cold load {run + 1:2}: first frame at {frame:6.0f} ms "
-                      f"(game started at {started:6.0f} ms), {sent:,} bytes transferred",
-                      flush=True)
+                context = browser.connection.send("Target.createBrowserContext")
+                context = context["browserContextId"]
+                target = browser.connection.send(
+                    "Target.createTarget",
+                    {"url": "about:blank", "browserContextId": context})["targetId"]
+                cold_load(probe(browser.attach(target)), run, cold, "cold load")
+                browser.connection.send("Target.closeTarget", {"targetId": target})
+                browser.connection.send("Target.disposeBrowserContext",
+                                        {"browserContextId": context})
+            for run in range(runs):
+                cold_load(probe(session.browser().page()), run, fresh, "cold load, new browser")
 
             page = probe(session.browser().page())
             load(page, server.url)
@@ -157,6 +179,7 @@ def main():
 
     print("=== First frame after navigation")
     print(f"cold (no cache, no service worker): {spread(cold)}")
+    print(f"cold, first page of a new browser:  {spread(fresh)}")
     print(f"warm (kept by the service worker):  {spread(warm)}")
     print(f"bytes a cold load transferred: {statistics.median(transferred):,.0f}")
     known = [m for m in memories if m]

@@ -106,10 +106,11 @@
     // unscaled size finds no window and is lost. Touches are placed right at
     // any scale. So the mouse's left button is handed to the game as a
     // touch of one finger: pressing, dragging with the button held and
-    // releasing, in the page's pixels, as the browser reports a finger.
-    // Moves without the button (hover) and the other buttons do nothing on
-    // the table, as before. Listened for on the way down to the canvas,
-    // before Qt's own listener, which then never sees a mouse.
+    // releasing, in the page's pixels, as the browser reports a finger (a
+    // pen too).
+    // Moves without the button (hover) and the other buttons reach nothing.
+    // Listened for on the way down to the canvas, before Qt's own listener,
+    // which then never sees a mouse.
     function mouseAsTouch(screen, target) {
         let pressed = null;
         function touchEvent(type, event, ended) {
@@ -130,7 +131,9 @@
             target.dispatchEvent(synthetic);
         }
         function handle(event) {
-            if (event.pointerType !== 'mouse')
+            // A pen, which Qt 6.4.2 takes neither as a mouse nor as a touch,
+            // is handed on the same way.
+            if (event.pointerType !== 'mouse' && event.pointerType !== 'pen')
                 return;
             event.stopPropagation();
             if (event.type === 'pointerdown' && event.button === 0 && pressed === null) {

@@ -301,14 +301,15 @@ class Page:
 
     # --- Input, as a mouse, a finger and a keyboard give it
 
-    def click(self, x, y, button="left"):
+    def click(self, x, y, button="left", pointer="mouse"):
+        """A click of the mouse, or a touch of a pen (pointer="pen")."""
         buttons = {"left": 1, "right": 2, "middle": 4}[button]
         self.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, button="none",
-                  buttons=0)
+                  buttons=0, pointerType=pointer)
         self.send("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button,
-                  buttons=buttons, clickCount=1)
+                  buttons=buttons, clickCount=1, pointerType=pointer)
         self.send("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=button,
-                  buttons=0, clickCount=1)
+                  buttons=0, clickCount=1, pointerType=pointer)
 
     def tap(self, x, y):
         point = {"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1, "id": 1}

@@ -119,7 +119,7 @@ class Game:
         if how == "touch":
             self.page.tap(x, y)
         else:
-            self.page.click(x, y)
+            self.page.click(x, y, pointer="pen" if how == "pen" else "mouse")
 
 
 def matches(state, expected):

@@ -4,10 +4,11 @@
 headless Chromium as a player plays them, and checked as a screen reader
 user hears them:
 
-    play_hands.py mouse|touch|keys|phone --page <folder> --serve <serve.py> --work <folder>
+    play_hands.py mouse|pen|touch|keys|phone --page <folder> --serve <serve.py> --work <folder>
 
   mouse   clicks at the elements' places on a desktop-sized page (1280×800),
           which the table fills as far as its proportions let it;
+  pen     the same clicks made with a pen;
   touch   taps there, with touch input on;
   keys    Tab, Shift+Tab, Space and Enter only, from the focus the game
           starts with; the focus a reader is told is checked after every key;
@@ -169,7 +170,7 @@ def check_fits(game, checks, width, height, ratio, where):
 
 
 def main():
-    options = arguments(__doc__, (["mode"], {"choices": ["mouse", "touch", "keys", "phone"]}))
+    options = arguments(__doc__, (["mode"], {"choices": ["mouse", "pen", "touch", "keys", "phone"]}))
     mode = options.mode
     checks = Checks(f"The hands played by {mode}")
     with Session(options.work) as session:
@@ -196,7 +197,7 @@ def main():
                                  "not on ('Tu dinero', 'textbox', '300')")
                 play(game, reader, checks, KEY_HANDS, "keys")
             else:
-                how = "mouse" if mode == "mouse" else "touch"
+                how = mode if mode in ("mouse", "pen") else "touch"
                 hands = POINTER_HANDS[:1] if mode == "phone" else POINTER_HANDS
                 play(game, reader, checks, hands, how)
             state = game.state()

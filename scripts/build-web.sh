@@ -5,7 +5,7 @@
 # blackjack.wasm) and what it loads, the web app manifest, the service worker,
 # the icons, blackjack-<version>-web.zip of all of it, and SHA256SUMS.
 #
-#   ./scripts/build-web.sh [--test]
+#   ./scripts/build-web.sh [--test] [--host-build <folder>]
 #
 # Installs what is missing (emscripten, Chromium, ...), builds Qt for
 # WebAssembly once from Debian's own source into the cache folder
@@ -14,14 +14,24 @@
 # game for the browser. With --test it also builds the test page and plays it
 # in Chromium, headless. Safe to run again: only what is missing or changed is
 # done. The same commit gives the same bytes, whoever builds it.
+#
+# --host-build names a Linux build of this project that already holds the
+# painter and the Linux table (scripts/test.sh gives its own "test" build):
+# they are taken from there instead of being built again.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 run_tests=0
-for argument in "$@"; do
-    case "$argument" in
+host_build=
+while [[ $# -gt 0 ]]; do
+    case "$1" in
         --test) run_tests=1 ;;
-        *) echo "build-web.sh: unknown option $argument" >&2; exit 2 ;;
+        --host-build)
+            [[ $# -ge 2 ]] || { echo "build-web.sh: --host-build needs a folder" >&2; exit 2; }
+            host_build=$(realpath -m "$2")
+            shift ;;
+        *) echo "build-web.sh: unknown option $1" >&2; exit 2 ;;
     esac
+    shift
 done
 
 "$root/scripts/install-deps.sh" --web
@@ -35,14 +45,21 @@ cd "$root"
 # The page's icons are painted, and the page's pictures checked against the
 # table as Linux draws it, by programs built for this machine.
 echo "=== web: the icon painter (and the Linux table for the tests), for this machine"
-cmake -S . -B build/web/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 host_targets=(--target blackjack_write_pictures)
 [[ $run_tests -eq 1 ]] && host_targets+=(blackjack_web_reference)
-cmake --build build/web/host "${host_targets[@]}" -j "$jobs"
-export BLACKJACK_HOST_PAINTER="$root/build/web/host/tools/blackjack_write_pictures"
+if [[ -n $host_build ]]; then
+    # Brought up to date, should the sources have changed since.
+    cmake --build "$host_build" "${host_targets[@]}" -j "$jobs"
+else
+    host_build=$root/build/web/host
+    cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+    cmake --build "$host_build" "${host_targets[@]}" -j "$jobs"
+fi
+export BLACKJACK_HOST_PAINTER="$host_build/tools/blackjack_write_pictures"
 
 echo "=== web: configure and build (Qt at $BLACKJACK_WEB_QT)"
-cmake --preset web >/dev/null
+cmake --preset web -DBLACKJACK_WEB_REFERENCE="$host_build/tests/web/blackjack_web_reference" \
+    >/dev/null
 targets=(--target blackjack_page)
 [[ $run_tests -eq 1 ]] && targets=()
 cmake --build --preset web -j "$jobs" "${targets[@]}"

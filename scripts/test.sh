@@ -51,7 +51,10 @@ fi
 echo "=== web: Qt for WebAssembly (scripts/web-qt.sh)"
 if wait "$web_qt_build"; then
     cat "$web_qt_log"
-    "$root/scripts/build-web.sh" --test || failed+=(web)
+    # The painter and the Linux table of the pictures test come from the
+    # "test" build above.
+    "$root/scripts/build-web.sh" --test --host-build "build/${BLACKJACK_BUILD_PREFIX:-}test" ||
+        failed+=(web)
 else
     cat "$web_qt_log" >&2
     failed+=(web)

@@ -54,8 +54,8 @@
 // Value with its text and "ro" or "rw", a Window with its visual state and
 // whether it can be maximized. A runtime id is written as the real core
 // makes it: UiaAppendRuntimeId (3) at the front stands for the runtime id of
-// the window handle that hosts the fragment ("42.<handle>"), and a provider
-// that gives none and stands on a window handle has that one.
+// the window handle that hosts the element or its fragment ("42.<handle>"),
+// and a provider that gives none and stands on a window handle has that one.
 //
 // Tabs, line ends and backslashes inside texts are written as \t, \n, \r and
 // \\, so that a line is always one call. Unknown numbers are written as
@@ -70,7 +70,45 @@
 #include <new>
 #include <string>
 
+namespace recorder {
+
+// The pattern interfaces the stand-in calls as a reader would, laid out as
+// Windows defines them (MinGW's headers leave them out). Outside the unnamed
+// namespace: GCC takes a call through an interface that nothing in this file
+// implements, if only this file can see it, for one that never happens.
+enum VisualState { VisualState_Normal = 0, VisualState_Maximized = 1, VisualState_Minimized = 2 };
+
+struct InvokePattern : public IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
+};
+const IID invokePatternIid = {0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
+
+struct ValuePattern : public IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL *readOnly) = 0;
+};
+const IID valuePatternIid = {0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
+
+struct WindowPattern : public IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE SetVisualState(int state) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Close() = 0;
+    virtual HRESULT STDMETHODCALLTYPE WaitForInputIdle(int milliseconds, BOOL *idle) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanMaximize(BOOL *can) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanMinimize(BOOL *can) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsModal(BOOL *modal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WindowVisualState(int *state) = 0;
+};
+const IID windowPatternIid = {0x987df77b, 0xdb06, 0x4d77, {0x8f, 0x8a, 0x86, 0xa9, 0xc3, 0xbb, 0x90, 0xb9}};
+
+} // namespace recorder
+
 namespace {
+
+using namespace recorder;
 
 // What the MinGW headers leave out (values as Windows defines them).
 enum NotificationKind {
@@ -101,49 +139,10 @@ enum AsyncContentLoadedState {
     AsyncContentLoadedState_Completed = 2
 };
 
-// The pattern interfaces the stand-in calls as a reader would, laid out as
-// Windows defines them (MinGW's headers leave them out).
-enum VisualState { VisualState_Normal = 0, VisualState_Maximized = 1, VisualState_Minimized = 2 };
-
-struct InvokePattern : public IUnknown
-{
-    virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
-};
-const IID invokePatternIid = {0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
-
-struct ValuePattern : public IUnknown
-{
-    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR *value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL *readOnly) = 0;
-};
-const IID valuePatternIid = {0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
-
-struct WindowPattern : public IUnknown
-{
-    virtual HRESULT STDMETHODCALLTYPE SetVisualState(int state) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Close() = 0;
-    virtual HRESULT STDMETHODCALLTYPE WaitForInputIdle(int milliseconds, BOOL *idle) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_CanMaximize(BOOL *can) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_CanMinimize(BOOL *can) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_IsModal(BOOL *modal) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_WindowVisualState(int *state) = 0;
-};
-const IID windowPatternIid = {0xfb8b03af, 0x3bdf, 0x48d4, {0xbd, 0x36, 0x1a, 0x65, 0x79, 0x3b, 0xe1, 0x68}};
-
 constexpr PATTERNID invokePatternId = 10000;
 constexpr PATTERNID valuePatternId = 10002;
 constexpr PATTERNID windowPatternId = 10009;
 
-constexpr Named patternNames[] = {
-    {10000, "Invoke"},        {10001, "Selection"},      {10002, "Value"},
-    {10003, "RangeValue"},    {10004, "Scroll"},         {10005, "ExpandCollapse"},
-    {10006, "Grid"},          {10007, "GridItem"},       {10008, "MultipleView"},
-    {10009, "Window"},        {10010, "SelectionItem"},  {10011, "Dock"},
-    {10012, "Table"},         {10013, "TableItem"},      {10014, "Text"},
-    {10015, "Toggle"},        {10016, "Transform"},      {10017, "ScrollItem"},
-    {10024, "TextPattern2"},
-};
 
 constexpr PROPERTYID controlTypeProperty = 30003;
 constexpr PROPERTYID hasKeyboardFocusProperty = 30008;
@@ -216,6 +215,16 @@ constexpr Named propertyNames[] = {
     {30086, "ToggleState"},
     {30135, "LiveSetting"},
     {30159, "FullDescription"},
+};
+
+constexpr Named patternNames[] = {
+    {10000, "Invoke"},        {10001, "Selection"},      {10002, "Value"},
+    {10003, "RangeValue"},    {10004, "Scroll"},         {10005, "ExpandCollapse"},
+    {10006, "Grid"},          {10007, "GridItem"},       {10008, "MultipleView"},
+    {10009, "Window"},        {10010, "SelectionItem"},  {10011, "Dock"},
+    {10012, "Table"},         {10013, "TableItem"},      {10014, "Text"},
+    {10015, "Toggle"},        {10016, "Transform"},      {10017, "ScrollItem"},
+    {10024, "TextPattern2"},
 };
 
 constexpr Named controlTypeNames[] = {
@@ -557,16 +566,34 @@ std::string runtimeId(IRawElementProviderSimple *provider)
                     fromHost = true;
                     continue;
                 }
-                id += (id.empty() ? "" : ".") + std::to_string(part);
+                if (!id.empty())
+                    id += '.';
+                id += std::to_string(part);
             }
             SafeArrayDestroy(parts);
         }
         fragment->Release();
     }
     if (id.empty() || fromHost) {
-        const HWND hwnd = hostWindow(provider);
+        // The window handle that hosts the element, or else its fragment's.
+        HWND hwnd = hostWindow(provider);
+        if (!hwnd) {
+            if (IRawElementProviderFragment *fragment = fragmentOf(provider)) {
+                IRawElementProviderFragmentRoot *root = nullptr;
+                if (SUCCEEDED(fragment->get_FragmentRoot(&root)) && root) {
+                    IRawElementProviderSimple *simple = nullptr;
+                    if (SUCCEEDED(root->QueryInterface(IID_IRawElementProviderSimple,
+                                                       reinterpret_cast<void **>(&simple)))) {
+                        hwnd = hostWindow(simple);
+                        simple->Release();
+                    }
+                    root->Release();
+                }
+                fragment->Release();
+            }
+        }
         if (!hwnd)
-            return id.empty() ? "(none)" : "?." + id;
+            return id.empty() ? std::string("(none)") : std::string("?.").append(id);
         const std::string host = "42." + std::to_string(LONG_PTR(hwnd));
         return id.empty() ? host : host + "." + id;
     }
@@ -575,14 +602,21 @@ std::string runtimeId(IRawElementProviderSimple *provider)
 
 // A pattern's interface, or null (the caller releases it).
 template <typename Pattern>
+Pattern *typedPattern(IUnknown *unknown, const IID &iid)
+{
+    Pattern *typed = nullptr;
+    if (!unknown || FAILED(unknown->QueryInterface(iid, reinterpret_cast<void **>(&typed))))
+        return nullptr;
+    return typed;
+}
+
+template <typename Pattern>
 Pattern *pattern(IRawElementProviderSimple *provider, PATTERNID id, const IID &iid)
 {
     IUnknown *unknown = nullptr;
     if (FAILED(provider->GetPatternProvider(id, &unknown)) || !unknown)
         return nullptr;
-    Pattern *typed = nullptr;
-    if (FAILED(unknown->QueryInterface(iid, reinterpret_cast<void **>(&typed))))
-        typed = nullptr;
+    Pattern *typed = typedPattern<Pattern>(unknown, iid);
     unknown->Release();
     return typed;
 }
@@ -594,10 +628,9 @@ std::string patterns(IRawElementProviderSimple *provider)
         IUnknown *unknown = nullptr;
         if (FAILED(provider->GetPatternProvider(named.id, &unknown)) || !unknown)
             continue;
-        unknown->Release();
         std::string shown = named.name;
         if (named.id == valuePatternId) {
-            if (auto *value = pattern<ValuePattern>(provider, valuePatternId, valuePatternIid)) {
+            if (auto *value = typedPattern<ValuePattern>(unknown, valuePatternIid)) {
                 BSTR current = nullptr;
                 BOOL readOnly = FALSE;
                 value->get_Value(&current);
@@ -607,7 +640,7 @@ std::string patterns(IRawElementProviderSimple *provider)
                 value->Release();
             }
         } else if (named.id == windowPatternId) {
-            if (auto *window = pattern<WindowPattern>(provider, windowPatternId, windowPatternIid)) {
+            if (auto *window = typedPattern<WindowPattern>(unknown, windowPatternIid)) {
                 BOOL canMaximize = FALSE;
                 int state = -1;
                 window->get_CanMaximize(&canMaximize);
@@ -621,7 +654,10 @@ std::string patterns(IRawElementProviderSimple *provider)
                 window->Release();
             }
         }
-        list += (list.empty() ? "" : " ") + shown;
+        unknown->Release();
+        if (!list.empty())
+            list += ' ';
+        list += shown;
     }
     return list.empty() ? "-" : list;
 }
@@ -629,7 +665,11 @@ std::string patterns(IRawElementProviderSimple *provider)
 std::string states(IRawElementProviderSimple *provider)
 {
     std::string list;
-    const auto add = [&list](const std::string &state) { list += (list.empty() ? "" : ",") + state; };
+    const auto add = [&list](const std::string &state) {
+        if (!list.empty())
+            list += ',';
+        list += state;
+    };
     if (boolProperty(provider, isKeyboardFocusableProperty))
         add("focusable");
     if (boolProperty(provider, hasKeyboardFocusProperty))
@@ -817,7 +857,7 @@ LRESULT WINAPI UiaReturnRawElementProvider(HWND hwnd, WPARAM wParam, LPARAM lPar
     wchar_t command[256] = {};
     if (wParam >= 0xC000 && wParam <= 0xFFFF &&
         GlobalGetAtomNameW(ATOM(wParam), command, int(sizeof command / sizeof *command)) > 0)
-        runCommand(provider, text(command));
+        runCommand(provider, text(command, int(wcslen(command))));
     return 0;
 }
 

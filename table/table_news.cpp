@@ -27,6 +27,7 @@ namespace {
 
 // Marks the table's notifications, so that the factory gives them theirs.
 constexpr char newsProperty[] = "blackjackNews";
+constexpr char newsWordsProperty[] = "blackjackNewsWords";
 const QString newsName = QStringLiteral("tableNews");
 // The number of the piece of news a notification tells.
 constexpr char pieceProperty[] = "blackjackNewsPiece";
@@ -71,12 +72,55 @@ QString sentences(const QStringList &pieces)
 }
 
 // A notification without a picture, shown each time there is news, whose one
-// label says what just happened.
+// label says what just happened. A reader that comes across it while it is
+// shown (browsing the table) finds it named with that news; there is nothing
+// to press on it and it takes no focus.
 class NewsInterface : public QAccessibleWidget
 {
 public:
     explicit NewsInterface(QWidget *news) : QAccessibleWidget(news, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const auto *words = widget()->findChild<QLabel *>();
+        return words ? words->text() : QString();
+    }
+
     QStringList actionNames() const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
+};
+
+// The words of a notification: a text, with nothing to press or focus.
+class NewsWordsInterface : public QAccessibleWidget
+{
+public:
+    explicit NewsWordsInterface(QLabel *words) : QAccessibleWidget(words, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
 };
 
 void setNotificationShown(QWidget *notification, bool shown)
@@ -430,6 +474,7 @@ private:
         notification->setProperty(newsProperty, true);
         auto *text = new QLabel(notification);
         text->setObjectName(QStringLiteral("tableNewsText"));
+        text->setProperty(newsWordsProperty, true);
         text->setGeometry(0, 0, 0, 0);
         notification->hide();
         m_notifications.push_back(notification);
@@ -512,7 +557,11 @@ void tellTableNews(QWidget *table)
 
 QAccessibleInterface *newsInterface(QObject *object)
 {
-    if (!object || !object->isWidgetType() || !object->property(newsProperty).toBool())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (auto *words = qobject_cast<QLabel *>(object); words && words->property(newsWordsProperty).toBool())
+        return new NewsWordsInterface(words);
+    if (!object->property(newsProperty).toBool())
         return nullptr;
     return new NewsInterface(static_cast<QWidget *>(object));
 }

@@ -612,6 +612,7 @@ void frmZarn::CheckBankroll()
                                     QStringLiteral("Lo siento, ya no tienes dinero"),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("outOfMoney"));
+        installMessageBoxAccessibility(box);
         // Readers that Qt tells nothing of a message box (Windows') are told
         // its words as it opens.
         sidewindow::tellWhenOpened(box);

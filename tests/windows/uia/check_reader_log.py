@@ -20,7 +20,8 @@ e. the side windows: walking the menus to the command leaves the table's
    elements alone, then the focus goes straight to "Aceptar", the window is
    told opened and read out with its content after the focus, the focus back
    on the table is told once when it closes, and nothing in it is nameless;
-f. the table as a reader browsing it finds it during hand 1: every element
+f. the table as a reader browsing it finds it during hand 1 (and the Rules
+   window, open, as far as any window goes): every element
    named, the hole card nowhere, each card that lies face up and the card
    back there by name, no Value with words a reader could change, Invoke
    only on enabled buttons and menu items, one element with the keyboard
@@ -376,35 +377,12 @@ def check_tree(lines):
     root = elements[0]
     check((root.type, root.name, root.automation_id) == TABLE_WINDOW[:3],
           f"f. the tree starts at {root}, not at the table's window")
-    nameless = [str(e).strip() for e in elements if not e.name.strip()]
-    check(not nameless, f"f. nameless elements: {nameless}")
+    check_browsed(elements, "f. the table", "Pedir")
     check(not [e for e in elements if HOLE_CARD in e.name],
           f"f. the hole card ({HOLE_CARD}) is named in the tree")
     names = [e.name for e in elements]
     missing = [name for name in FACE_UP if name not in names]
     check(not missing, f"f. the cards on the table are missing from the tree: {missing}")
-    qt_limits = []
-    for element in elements:
-        for pattern in element.patterns:
-            if pattern.startswith("Value("):
-                if pattern == 'Value("",rw)':
-                    qt_limits.append(f"{element.type} \"{element.name}\": {pattern}")
-                    continue
-                check(pattern.endswith(",ro)"),
-                      f"f. {element} offers {pattern}: words a reader could change")
-        if element.has("Invoke"):
-            if element.type in QT_INVOKE_TYPES and "disabled" not in element.states:
-                qt_limits.append(f"{element.type} \"{element.name}\": Invoke")
-                continue
-            check(element.type in PRESSABLE_TYPES and "disabled" not in element.states,
-                  f"f. {element} offers Invoke, but is not a {'/'.join(sorted(PRESSABLE_TYPES))} "
-                  "that can be pressed now")
-    print(f"f. What only a change to Qt's bridge could take away ({len(qt_limits)}): "
-          + "; ".join(qt_limits))
-    focused = [e for e in elements[1:] if "focused" in e.states]
-    check([e.name for e in focused] == ["Pedir"],
-          f"f. the elements with the keyboard focus are {[str(e).strip() for e in focused]}, "
-          "not \"Pedir\" alone")
     beside = [str(e).strip() for e in elements if e.type == "Text" and e.name in AMOUNT_LABELS]
     check(not beside, f"f. the labels of the bet and the money stand beside their fields: {beside}")
     check("Window(normal,cannot-maximize)" in root.patterns,
@@ -417,6 +395,43 @@ def check_tree(lines):
           f"{root.runtime_id} for the table's window: a reader takes them for different elements")
     print(f"f. runtime id of the window in the tree {root.runtime_id}, of the news' sender "
           f"{sorted(news_ids)}")
+
+    rules = tree(lines, "rules")
+    if check(rules, "f. the stand-in wrote down no tree of the Rules window"):
+        print("f. The Rules window as a reader browsing it finds it:")
+        for element in rules:
+            print("    " + str(element)[:160])
+        check_browsed(rules, "f. the Rules window", "Aceptar")
+
+
+def check_browsed(elements, what, focus):
+    """What every window a reader browses must be: its elements named, no
+    words a reader could change, Invoke only where something is pressed, and
+    the keyboard focus on one element."""
+    nameless = [str(e).strip() for e in elements if not e.name.strip()]
+    check(not nameless, f"{what}: nameless elements: {nameless}")
+    qt_limits = []
+    for element in elements:
+        for pattern in element.patterns:
+            if pattern.startswith("Value("):
+                if pattern == 'Value("",rw)':
+                    qt_limits.append(f"{element.type} \"{element.name}\": {pattern}")
+                    continue
+                check(pattern.endswith(",ro)"),
+                      f"{what}: {element} offers {pattern}: words a reader could change")
+        if element.has("Invoke"):
+            if element.type in QT_INVOKE_TYPES and "disabled" not in element.states:
+                qt_limits.append(f"{element.type} \"{element.name}\": Invoke")
+                continue
+            check(element.type in PRESSABLE_TYPES and "disabled" not in element.states,
+                  f"{what}: {element} offers Invoke, but is not a "
+                  f"{'/'.join(sorted(PRESSABLE_TYPES))} that can be pressed now")
+    print(f"{what}, what only a change to Qt's bridge could take away ({len(qt_limits)}): "
+          + "; ".join(q[:80] for q in qt_limits))
+    focused = [e for e in elements[1:] if "focused" in e.states]
+    check([e.name for e in focused] == [focus],
+          f"{what}: the elements with the keyboard focus are "
+          f"{[str(e).strip()[:80] for e in focused]}, not \"{focus}\" alone")
 
 
 def check_presses(lines, marks, order):

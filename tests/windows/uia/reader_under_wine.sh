@@ -26,8 +26,9 @@
 #    on "Continuar";
 # 3. hand 2: Space on the chip of 1, Tab to "Repartir", Enter, Enter on
 #    "Pedir": the player passes 21 and the hand ends by itself; "Continuar";
-# 4. "Reglas" from the "Ayuda" menu by keys, closed by Escape; "Acerca de",
-#    closed by Enter on its "Aceptar";
+# 4. "Reglas" from the "Ayuda" menu by keys, browsed by a reader (the
+#    stand-in writes its tree down), closed by Escape; "Acerca de", closed by
+#    Enter on its "Aceptar";
 # 5. a reader tries to put the focus on every element that says it cannot
 #    take it, and to maximize the table; the table is browsed again;
 # 6. Ctrl+X ends the table, which must exit with 0.
@@ -299,6 +300,8 @@ quiet
 step rules-open Return '^window=frmRules$' '^focus=cmdOk$'
 focus_logged "Aceptar"
 news_logged
+quiet
+reader_request --title Reglas --command tree:rules
 quiet
 step rules-close Escape '^window=frmZarn$' '^focus=imgCoin1$'
 focus_logged "Ficha de 1"

@@ -199,7 +199,8 @@ public:
     // place among the desktop's windows and whose size the core takes from
     // the window handle.
 
-    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection, IRawElementProviderFragment **found) override
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection,
+                                       IRawElementProviderFragment **found) override
     {
         if (!found)
             return E_INVALIDARG;

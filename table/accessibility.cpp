@@ -202,7 +202,8 @@ private:
 class MessageBoxInterface : public QAccessibleWidget
 {
 public:
-    explicit MessageBoxInterface(QMessageBox *box) : QAccessibleWidget(box, QAccessible::AlertMessage)
+    explicit MessageBoxInterface(QMessageBox *box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage)
     {
     }
 
@@ -261,8 +262,7 @@ private:
 // reader no actions at all (Qt would offer its focus action, which puts the
 // keyboard focus where the player's keys cannot reach it, and a press that
 // does nothing).
-template <typename Base>
-class NothingToDo : public Base
+template <typename Base> class NothingToDo : public Base
 {
 public:
     using Base::Base;
@@ -408,7 +408,8 @@ QAccessibleInterface *tableInterfaceFactory(const QString &, QObject *object)
         if (marked(field, amountProperty))
             return new AmountFieldInterface(field);
     }
-    if (auto *button = qobject_cast<QPushButton *>(object); button && marked(button, buttonProperty))
+    if (auto *button = qobject_cast<QPushButton *>(object);
+        button && marked(button, buttonProperty))
         return new TableButtonInterface(button);
     if (auto *box = qobject_cast<QMessageBox *>(object); box && marked(box, messageBoxProperty))
         return new MessageBoxInterface(box);

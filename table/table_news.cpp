@@ -559,7 +559,8 @@ QAccessibleInterface *newsInterface(QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
-    if (auto *words = qobject_cast<QLabel *>(object); words && words->property(newsWordsProperty).toBool())
+    if (auto *words = qobject_cast<QLabel *>(object);
+        words && words->property(newsWordsProperty).toBool())
         return new NewsWordsInterface(words);
     if (!object->property(newsProperty).toBool())
         return nullptr;

@@ -608,7 +608,8 @@ private slots:
             if (child->state().focused)
                 focused << child->text(QAccessible::Name);
         }
-        QCOMPARE(names, (QStringList{QStringLiteral("Lo siento, ya no tienes dinero"), ok->text()}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("Lo siento, ya no tienes dinero"), ok->text()}));
         QCOMPARE(focused, QStringList{ok->text()});
         QCOMPARE(window->child(1)->role(), QAccessible::Button);
         QVERIFY(window->child(1)->actionInterface());

@@ -76,13 +76,19 @@ namespace recorder {
 // Windows defines them (MinGW's headers leave them out). Outside the unnamed
 // namespace: GCC takes a call through an interface that nothing in this file
 // implements, if only this file can see it, for one that never happens.
-enum VisualState { VisualState_Normal = 0, VisualState_Maximized = 1, VisualState_Minimized = 2 };
+enum VisualState
+{
+    VisualState_Normal = 0,
+    VisualState_Maximized = 1,
+    VisualState_Minimized = 2
+};
 
 struct InvokePattern : public IUnknown
 {
     virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
 };
-const IID invokePatternIid = {0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
+const IID invokePatternIid = {
+    0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
 
 struct ValuePattern : public IUnknown
 {
@@ -90,7 +96,8 @@ struct ValuePattern : public IUnknown
     virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR *value) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL *readOnly) = 0;
 };
-const IID valuePatternIid = {0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
+const IID valuePatternIid = {
+    0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
 
 struct WindowPattern : public IUnknown
 {
@@ -102,7 +109,8 @@ struct WindowPattern : public IUnknown
     virtual HRESULT STDMETHODCALLTYPE get_IsModal(BOOL *modal) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_WindowVisualState(int *state) = 0;
 };
-const IID windowPatternIid = {0x987df77b, 0xdb06, 0x4d77, {0x8f, 0x8a, 0x86, 0xa9, 0xc3, 0xbb, 0x90, 0xb9}};
+const IID windowPatternIid = {
+    0x987df77b, 0xdb06, 0x4d77, {0x8f, 0x8a, 0x86, 0xa9, 0xc3, 0xbb, 0x90, 0xb9}};
 
 } // namespace recorder
 
@@ -142,7 +150,6 @@ enum AsyncContentLoadedState {
 constexpr PATTERNID invokePatternId = 10000;
 constexpr PATTERNID valuePatternId = 10002;
 constexpr PATTERNID windowPatternId = 10009;
-
 
 constexpr PROPERTYID controlTypeProperty = 30003;
 constexpr PROPERTYID hasKeyboardFocusProperty = 30008;
@@ -218,12 +225,12 @@ constexpr Named propertyNames[] = {
 };
 
 constexpr Named patternNames[] = {
-    {10000, "Invoke"},        {10001, "Selection"},      {10002, "Value"},
-    {10003, "RangeValue"},    {10004, "Scroll"},         {10005, "ExpandCollapse"},
-    {10006, "Grid"},          {10007, "GridItem"},       {10008, "MultipleView"},
-    {10009, "Window"},        {10010, "SelectionItem"},  {10011, "Dock"},
-    {10012, "Table"},         {10013, "TableItem"},      {10014, "Text"},
-    {10015, "Toggle"},        {10016, "Transform"},      {10017, "ScrollItem"},
+    {10000, "Invoke"},       {10001, "Selection"},     {10002, "Value"},
+    {10003, "RangeValue"},   {10004, "Scroll"},        {10005, "ExpandCollapse"},
+    {10006, "Grid"},         {10007, "GridItem"},      {10008, "MultipleView"},
+    {10009, "Window"},       {10010, "SelectionItem"}, {10011, "Dock"},
+    {10012, "Table"},        {10013, "TableItem"},     {10014, "Text"},
+    {10015, "Toggle"},       {10016, "Transform"},     {10017, "ScrollItem"},
     {10024, "TextPattern2"},
 };
 
@@ -512,7 +519,6 @@ std::string sender(IRawElementProviderSimple *provider)
     return type + "\t" + name + "\t" + id + "\t" + window;
 }
 
-
 // --- Acting as a reader that browses ---------------------------------------
 
 bool boolProperty(IRawElementProviderSimple *provider, PROPERTYID property)
@@ -541,9 +547,8 @@ std::string controlType(IRawElementProviderSimple *provider)
 IRawElementProviderFragment *fragmentOf(IUnknown *provider)
 {
     IRawElementProviderFragment *fragment = nullptr;
-    if (!provider ||
-        FAILED(provider->QueryInterface(IID_IRawElementProviderFragment,
-                                        reinterpret_cast<void **>(&fragment))))
+    if (!provider || FAILED(provider->QueryInterface(IID_IRawElementProviderFragment,
+                                                     reinterpret_cast<void **>(&fragment))))
         return nullptr;
     return fragment;
 }
@@ -601,8 +606,7 @@ std::string runtimeId(IRawElementProviderSimple *provider)
 }
 
 // A pattern's interface, or null (the caller releases it).
-template <typename Pattern>
-Pattern *typedPattern(IUnknown *unknown, const IID &iid)
+template <typename Pattern> Pattern *typedPattern(IUnknown *unknown, const IID &iid)
 {
     Pattern *typed = nullptr;
     if (!unknown || FAILED(unknown->QueryInterface(iid, reinterpret_cast<void **>(&typed))))
@@ -680,8 +684,8 @@ std::string states(IRawElementProviderSimple *provider)
         add("offscreen");
     VARIANT value;
     VariantInit(&value);
-    if (SUCCEEDED(provider->GetPropertyValue(labeledByProperty, &value)) && value.vt == VT_UNKNOWN &&
-        value.punkVal) {
+    if (SUCCEEDED(provider->GetPropertyValue(labeledByProperty, &value)) &&
+        value.vt == VT_UNKNOWN && value.punkVal) {
         IRawElementProviderSimple *label = nullptr;
         if (SUCCEEDED(value.punkVal->QueryInterface(IID_IRawElementProviderSimple,
                                                     reinterpret_cast<void **>(&label)))) {
@@ -742,8 +746,7 @@ void walk(IRawElementProviderSimple *provider, int depth, int &left, const Visit
         child->Release();
 }
 
-template <typename Visit>
-void walk(IRawElementProviderSimple *root, const Visit &visit)
+template <typename Visit> void walk(IRawElementProviderSimple *root, const Visit &visit)
 {
     int left = 1000;
     walk(root, 0, left, visit);

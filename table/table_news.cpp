@@ -31,6 +31,8 @@ constexpr char newsWordsProperty[] = "blackjackNewsWords";
 const QString newsName = QStringLiteral("tableNews");
 // The number of the piece of news a notification tells.
 constexpr char pieceProperty[] = "blackjackNewsPiece";
+// On the table: the number of the newest piece told.
+constexpr char newestPieceProperty[] = "blackjackNewestNewsPiece";
 // How many notifications take turns at telling the news. A notification is
 // told again only after all the others, so its words stand for at least this
 // many pauses (see timings.hpp), and in ordinary play for many seconds.
@@ -72,9 +74,12 @@ QString sentences(const QStringList &pieces)
 }
 
 // A notification without a picture, shown each time there is news, whose one
-// label says what just happened. A reader that comes across it while it is
-// shown (browsing the table) finds it named with that news; there is nothing
-// to press on it and it takes no focus.
+// label says what just happened. A reader that comes across the newest one
+// while it is shown (browsing the table) finds it named with that news, the
+// way to hear the last news again; an older one still shown has been told
+// and is out of the way (not shown to a reader), so that nothing a reader
+// finds on the table is news of an earlier turn. There is nothing to press
+// on it and it takes no focus.
 class NewsInterface : public QAccessibleWidget
 {
 public:
@@ -85,7 +90,17 @@ public:
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         const auto *words = widget()->findChild<QLabel *>();
-        return words ? words->text() : QString();
+        return words && newest() ? words->text() : QString();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!newest()) {
+            state.invisible = true;
+            state.offscreen = true;
+        }
+        return state;
     }
 
     QStringList actionNames() const override { return {}; }
@@ -95,6 +110,14 @@ public:
         if (type == QAccessible::ActionInterface)
             return nullptr;
         return QAccessibleWidget::interface_cast(type);
+    }
+
+private:
+    bool newest() const
+    {
+        const QWidget *table = widget()->parentWidget();
+        const int piece = widget()->property(pieceProperty).toInt();
+        return piece != 0 && table && table->property(newestPieceProperty).toInt() == piece;
     }
 };
 
@@ -433,6 +456,7 @@ private:
         setNotificationShown(notification, false);
         const int piece = ++m_piecesTold;
         notification->setProperty(pieceProperty, piece);
+        m_table->setProperty(newestPieceProperty, piece);
         auto *text = notification->findChild<QLabel *>();
         text->setText(sentences(words));
         // Readers that take no news from notification elements (Windows')

@@ -551,7 +551,21 @@ private slots:
         t.placeBet({4});
         QTRY_COMPARE(news.told.size(), 1);
         QCOMPARE(accessible(newsOf(t))->text(QAccessible::Name), news.told.first());
+        // The newest news is named; an earlier one, still shown, is out of
+        // the way.
         t.click("cmd2");
+        QTRY_COMPARE(news.told.size(), 2);
+        QStringList named;
+        for (QWidget *notification :
+             t.table->findChildren<QWidget *>(QStringLiteral("tableNews"))) {
+            QAccessibleInterface *iface = accessible(notification);
+            if (!iface->state().invisible)
+                named << iface->text(QAccessible::Name);
+            else
+                QCOMPARE(iface->text(QAccessible::Name), QString());
+        }
+        QCOMPARE(named, QStringList{news.told.last()});
+        QVERIFY(newsOf(t)->isVisible());
         t.click("cmdStand");
         QVERIFY(t.waitForSettlement());
         QVERIFY(!t.message().isEmpty());

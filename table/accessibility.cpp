@@ -142,7 +142,7 @@ public:
     {
         if (t == QAccessible::Name) {
             const QString name = widget()->accessibleName();
-            return name.isEmpty() ? button()->text() : name;
+            return name.isEmpty() ? withoutMnemonic(button()->text()) : name;
         }
         return QAccessibleWidget::text(t);
     }
@@ -194,6 +194,18 @@ public:
 
 private:
     QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
+
+    // A caption as it is read: "&OK" is "OK", "&&" one "&".
+    static QString withoutMnemonic(const QString &caption)
+    {
+        QString read;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption.at(i) == u'&' && i + 1 < caption.size())
+                ++i;
+            read += caption.at(i);
+        }
+        return read;
+    }
 };
 
 // The out-of-money box: a window with its words and its button, nothing in

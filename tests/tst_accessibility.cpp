@@ -622,9 +622,11 @@ private slots:
             if (child->state().focused)
                 focused << child->text(QAccessible::Name);
         }
-        QCOMPARE(names,
-                 (QStringList{QStringLiteral("Lo siento, ya no tienes dinero"), ok->text()}));
-        QCOMPARE(focused, QStringList{ok->text()});
+        // The button is read by its caption, without the mark of its access key.
+        const QString okRead = ok->text().remove(QLatin1Char('&'));
+        QVERIFY(!okRead.isEmpty());
+        QCOMPARE(names, (QStringList{QStringLiteral("Lo siento, ya no tienes dinero"), okRead}));
+        QCOMPARE(focused, QStringList{okRead});
         QCOMPARE(window->child(1)->role(), QAccessible::Button);
         QVERIFY(window->child(1)->actionInterface());
         box->close();

@@ -34,6 +34,9 @@ constexpr int notificationKindOther = 4;
 // its speech for the "most recent" kinds, and the focus has just moved.
 constexpr int notificationProcessingImportantAll = 0;
 constexpr EVENTID windowOpenedEvent = 20016;
+// As uiautomationcoreapi.h has them (MinGW's cannot be read by C++).
+constexpr int uiaAppendRuntimeId = 3;
+constexpr HRESULT uiaNotSupported = HRESULT(0x80040204);
 constexpr int windowControlType = 50032;
 
 // The few functions of Windows' UI Automation core the game calls itself,
@@ -91,15 +94,23 @@ BSTR toBstr(const QString &text)
 
 // A top-level window as UI Automation knows it from the window itself (its
 // handle): the news is raised on it, since NVDA drops notifications of
-// elements that have no window handle of their own. It answers to its name,
-// kind and automation id as Qt's element of the same window does, and leaves
-// the rest to the window.
-class WindowElement final : public IRawElementProviderSimple
+// elements that have no window handle of their own. It is the very element
+// Qt gives readers for the same window: the same runtime id (which is how UI
+// Automation tells elements apart), name, kind and automation id; the rest
+// it leaves to the window.
+class WindowElement final : public IRawElementProviderSimple,
+                            public IRawElementProviderFragment,
+                            public IRawElementProviderFragmentRoot
 {
 public:
-    WindowElement(HWND window, const QWidget *widget)
+    WindowElement(HWND window, QWidget *widget)
         : m_window(window), m_name(widget->windowTitle()), m_id(widget->objectName())
     {
+        // Qt's element of a window is that of the window's accessible
+        // interface, whose runtime id is this number after
+        // UiaAppendRuntimeId (the core puts the window handle's in front).
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget))
+            m_uniqueId = int(QAccessible::uniqueId(iface));
     }
     WindowElement(const WindowElement &) = delete;
     WindowElement &operator=(const WindowElement &) = delete;
@@ -108,13 +119,18 @@ public:
     {
         if (!object)
             return E_INVALIDARG;
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(IRawElementProviderSimple)) {
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IRawElementProviderSimple))
             *object = static_cast<IRawElementProviderSimple *>(this);
-            AddRef();
-            return S_OK;
+        else if (iid == __uuidof(IRawElementProviderFragment))
+            *object = static_cast<IRawElementProviderFragment *>(this);
+        else if (iid == __uuidof(IRawElementProviderFragmentRoot))
+            *object = static_cast<IRawElementProviderFragmentRoot *>(this);
+        else {
+            *object = nullptr;
+            return E_NOINTERFACE;
         }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
     }
 
     ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&m_references)); }
@@ -126,6 +142,8 @@ public:
             delete this;
         return ULONG(left);
     }
+
+    // --- IRawElementProviderSimple
 
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions *options) override
     {
@@ -177,6 +195,88 @@ public:
         return core.hostProvider ? core.hostProvider(m_window, host) : E_FAIL;
     }
 
+    // --- IRawElementProviderFragment: the window's own element, whose
+    // place among the desktop's windows and whose size the core takes from
+    // the window handle.
+
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection,
+                                       IRawElementProviderFragment **found) override
+    {
+        if (!found)
+            return E_INVALIDARG;
+        *found = nullptr;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY **id) override
+    {
+        if (!id)
+            return E_INVALIDARG;
+        *id = nullptr;
+        if (m_uniqueId == 0)
+            return S_OK;
+        const int parts[] = {uiaAppendRuntimeId, m_uniqueId};
+        *id = SafeArrayCreateVector(VT_I4, 0, 2);
+        if (!*id)
+            return E_OUTOFMEMORY;
+        for (LONG i = 0; i < 2; ++i)
+            SafeArrayPutElement(*id, &i, const_cast<int *>(&parts[i]));
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect *place) override
+    {
+        if (!place)
+            return E_INVALIDARG;
+        *place = UiaRect{};
+        RECT frame{};
+        if (GetWindowRect(m_window, &frame)) {
+            *place = UiaRect{double(frame.left), double(frame.top),
+                             double(frame.right - frame.left), double(frame.bottom - frame.top)};
+        }
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY **roots) override
+    {
+        if (!roots)
+            return E_INVALIDARG;
+        *roots = nullptr;
+        return S_OK;
+    }
+
+    // The window takes the focus through its handle, as Windows gives it.
+    HRESULT STDMETHODCALLTYPE SetFocus() override { return uiaNotSupported; }
+
+    HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot **root) override
+    {
+        if (!root)
+            return E_INVALIDARG;
+        *root = static_cast<IRawElementProviderFragmentRoot *>(this);
+        AddRef();
+        return S_OK;
+    }
+
+    // --- IRawElementProviderFragmentRoot: what lies inside the window is
+    // Qt's to tell.
+
+    HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double, double,
+                                                       IRawElementProviderFragment **found) override
+    {
+        if (!found)
+            return E_INVALIDARG;
+        *found = nullptr;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment **found) override
+    {
+        if (!found)
+            return E_INVALIDARG;
+        *found = nullptr;
+        return S_OK;
+    }
+
 private:
     ~WindowElement() = default;
 
@@ -184,6 +284,7 @@ private:
     HWND m_window;
     QString m_name;
     QString m_id;
+    int m_uniqueId = 0;
 };
 
 // The handle of a window that is on the desktop, or null: a window that has
@@ -333,6 +434,7 @@ protected:
         // A player who comes back from another program is told the focus again.
         if (event->type() == QEvent::ApplicationDeactivate)
             m_lastFocus = nullptr;
+
         return QObject::eventFilter(watched, event);
     }
 

@@ -115,6 +115,40 @@ public:
             return static_cast<QLabel *>(widget())->text();
         return QAccessibleWidget::text(t);
     }
+
+    // Read, not pressed nor focused.
+    QStringList actionNames() const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
+};
+
+// A line of text in the Rules or winner window: its words, with nothing to
+// press and no focus to take (Qt's own label offers both, doing nothing).
+class TextInterface : public QAccessibleWidget
+{
+public:
+    explicit TextInterface(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
 };
 
 QAccessibleInterface *sideWindowInterfaceFactory(const QString &className, QObject *object)
@@ -135,6 +169,9 @@ QAccessibleInterface *sideWindowInterfaceFactory(const QString &className, QObje
         auto *label = qobject_cast<QLabel *>(object);
         if (label && qobject_cast<frmAcerca *>(label->parent()))
             return new ParagraphInterface(label);
+        if (label && (qobject_cast<frmRules *>(label->parent()) ||
+                      qobject_cast<frmWinner *>(label->parent())))
+            return new TextInterface(label);
     }
     if (className == QLatin1String("LinkLabel")) {
         if (auto *link = qobject_cast<LinkLabel *>(object))

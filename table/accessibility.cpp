@@ -13,7 +13,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <array>
@@ -29,9 +35,13 @@ constexpr char cardPlaceProperty[] = "blackjackCardPlace";
 constexpr char cardBackProperty[] = "blackjackCardBack";
 constexpr char amountProperty[] = "blackjackAmount";
 constexpr char tableProperty[] = "blackjackTable";
+constexpr char buttonProperty[] = "blackjackButton";
+constexpr char messageProperty[] = "blackjackMessage";
+constexpr char messageBoxProperty[] = "blackjackMessageBox";
 // Elements left out of the tree altogether: the felt, the painted lines, the
-// spare place and the hidden value and total fields (the fields among them
-// say nothing at all).
+// spare place, the hidden value and total fields (the fields among them say
+// nothing at all), and the labels "Apuestas" and "Tu dinero", whose words
+// the bet and money fields carry as their names.
 constexpr char hiddenProperty[] = "blackjackNotInTree";
 
 bool marked(const QObject *object, const char *property)
@@ -82,12 +92,13 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // A disabled chip offers nothing to press.
+    // A disabled chip offers nothing to press; an enabled one takes the
+    // focus as Tab gives it.
     QStringList actionNames() const override
     {
         if (!widget()->isEnabled())
             return {};
-        return {pressAction()};
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString &actionName) override
@@ -96,21 +107,196 @@ public:
         // press too.
         if (actionName == pressAction())
             static_cast<PictureBox *>(widget())->press();
+        else if (widget()->isEnabled())
+            QAccessibleWidget::doAction(actionName);
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    // Readers ask for the actions themselves (UI Automation's Invoke on
+    // Windows): a chip that cannot bet has none to give.
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface && !widget()->isEnabled())
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
 
 private:
     int m_value;
 };
 
+// A command button of the table ("Repartir", "Pedir", "Parar",
+// "Continuar"): pressed by a reader as by a click while it is enabled; a
+// button the game has turned off offers nothing at all, so a reader finds
+// nothing to press on it (Qt's own button offers a press that does nothing).
+class TableButtonInterface : public QAccessibleWidget
+{
+public:
+    explicit TableButtonInterface(QPushButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? withoutMnemonic(button()->text()) : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!widget()->isEnabled())
+            return {};
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        // Down at once and up a moment later, as Qt's own button does; a
+        // press that comes up after the game has turned the button off
+        // clicks nothing (GameButton).
+        if (actionName == pressAction())
+            button()->animateClick();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface && !widget()->isEnabled())
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // A button of the out-of-money box sits right in the box for a reader
+    // (see MessageBoxInterface).
+    QAccessibleInterface *parent() const override
+    {
+        if (QWidget *box = widget()->window(); marked(box, messageBoxProperty))
+            return QAccessible::queryAccessibleInterface(box);
+        return QAccessibleWidget::parent();
+    }
+
+private:
+    QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
+
+    // A caption as it is read: "&OK" is "OK", "&&" one "&".
+    static QString withoutMnemonic(const QString &caption)
+    {
+        QString read;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption.at(i) == u'&' && i + 1 < caption.size())
+                ++i;
+            read += caption.at(i);
+        }
+        return read;
+    }
+};
+
+// The out-of-money box: a window with its words and its button, nothing in
+// between. Qt would put the button in a nameless group that says it has the
+// keyboard focus whenever its button has it.
+class MessageBoxInterface : public QAccessibleWidget
+{
+public:
+    explicit MessageBoxInterface(QMessageBox *box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage)
+    {
+    }
+
+    // As Qt's own message box says it: the title, and the words as its value.
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            const QString title = QAccessibleWidget::text(t);
+            return title.isEmpty() ? box()->text() : title;
+        }
+        case QAccessible::Value:
+            return box()->text();
+        case QAccessible::Help:
+            return box()->informativeText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    int childCount() const override { return int(children().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> list = children();
+        if (index < 0 || index >= list.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(list.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(children().indexOf(static_cast<QWidget *>(child->object())));
+    }
+
+private:
+    QMessageBox *box() const { return static_cast<QMessageBox *>(widget()); }
+
+    // The labels that show something, then the buttons.
+    QList<QWidget *> children() const
+    {
+        QList<QWidget *> list;
+        for (QLabel *label : box()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            if (label->isVisibleTo(box()) && !label->text().isEmpty())
+                list << label;
+        }
+        for (QAbstractButton *button : box()->buttons())
+            list << button;
+        return list;
+    }
+};
+
+// An element that can be neither pressed nor given the focus: it offers a
+// reader no actions at all (Qt would offer its focus action, which puts the
+// keyboard focus where the player's keys cannot reach it, and a press that
+// does nothing).
+template <typename Base> class NothingToDo : public Base
+{
+public:
+    using Base::Base;
+
+    QStringList actionNames() const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return nullptr;
+        return Base::interface_cast(type);
+    }
+};
+
 // A card place: names its card and its owner only while the card lies face up;
 // otherwise it is neither named nor shown. Asked afresh each time, so it
 // follows the hand as it is played.
-class CardPlaceInterface : public QAccessibleWidget
+class CardPlaceInterface : public NothingToDo<QAccessibleWidget>
 {
 public:
-    explicit CardPlaceInterface(CardPlace *place) : QAccessibleWidget(place, QAccessible::Graphic)
+    explicit CardPlaceInterface(CardPlace *place)
+        : NothingToDo<QAccessibleWidget>(place, QAccessible::Graphic)
     {
     }
 
@@ -130,15 +316,16 @@ public:
         }
         return state;
     }
-
-    QStringList actionNames() const override { return {}; }
 };
 
 // The card back over the dealer's hole card: a picture of the dealer's.
-class CardBackInterface : public QAccessibleWidget
+class CardBackInterface : public NothingToDo<QAccessibleWidget>
 {
 public:
-    explicit CardBackInterface(QWidget *back) : QAccessibleWidget(back, QAccessible::Graphic) {}
+    explicit CardBackInterface(QWidget *back)
+        : NothingToDo<QAccessibleWidget>(back, QAccessible::Graphic)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -146,32 +333,68 @@ public:
             return QStringLiteral("Carta tapada del dealer");
         return {};
     }
+};
 
-    QStringList actionNames() const override { return {}; }
+// The message line between the rows, which says how the hand ended: its
+// sentence while it has one; empty between hands, it is not in the tree
+// (nothing to read, nothing to name it by).
+class MessageLineInterface : public NothingToDo<QAccessibleWidget>
+{
+public:
+    explicit MessageLineInterface(QLabel *line)
+        : NothingToDo<QAccessibleWidget>(line, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const QLabel *>(widget())->text();
+        return {};
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (text(QAccessible::Name).isEmpty()) {
+            state.invisible = true;
+            state.offscreen = true;
+        }
+        return state;
+    }
 };
 
 // The hidden value and total fields hold the hole card's value and the cards
 // still to come. They are not in the tree, and their interface is never valid,
 // so the text they are given is not even sent out as an event.
-class SilentFieldInterface : public QAccessibleWidget
+class SilentFieldInterface : public NothingToDo<QAccessibleWidget>
 {
 public:
     explicit SilentFieldInterface(QWidget *field)
-        : QAccessibleWidget(field, QAccessible::EditableText)
+        : NothingToDo<QAccessibleWidget>(field, QAccessible::EditableText)
     {
     }
 
     bool isValid() const override { return false; }
     QString text(QAccessible::Text) const override { return {}; }
-    QStringList actionNames() const override { return {}; }
 };
 
 // The table's client area: everything on the table but the decoration and the
-// game's hidden memory.
-class TableInterface : public ChosenChildrenInterface
+// game's hidden memory, under the name of the table.
+class TableInterface : public NothingToDo<ChosenChildrenInterface>
 {
 public:
-    explicit TableInterface(QWidget *table) : ChosenChildrenInterface(table, QAccessible::Client) {}
+    explicit TableInterface(QWidget *table)
+        : NothingToDo<ChosenChildrenInterface>(table, QAccessible::Client)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QStringLiteral("Mesa");
+        return ChosenChildrenInterface::text(t);
+    }
 
 protected:
     bool shows(const QWidget *child) const override { return !marked(child, hiddenProperty); }
@@ -197,6 +420,13 @@ QAccessibleInterface *tableInterfaceFactory(const QString &, QObject *object)
         if (marked(field, amountProperty))
             return new AmountFieldInterface(field);
     }
+    if (auto *button = qobject_cast<QPushButton *>(object);
+        button && marked(button, buttonProperty))
+        return new TableButtonInterface(button);
+    if (auto *box = qobject_cast<QMessageBox *>(object); box && marked(box, messageBoxProperty))
+        return new MessageBoxInterface(box);
+    if (auto *line = qobject_cast<QLabel *>(object); line && marked(line, messageProperty))
+        return new MessageLineInterface(line);
     if (marked(object, tableProperty))
         return new TableInterface(widget);
     return newsInterface(object);
@@ -232,6 +462,43 @@ public:
 
 private:
     bool m_active = QAccessible::isActive();
+};
+
+// The menu bar takes the keyboard from F10 and Alt (and hands it back as its
+// menus close). A reader can also ask Qt to put the focus on it (UI
+// Automation's SetFocus, AT-SPI's focus), which Qt does although the menu
+// bar cannot hold the focus: it would keep the player's keys without a menu
+// open, and no key would bring them back to the table. The focus goes back
+// where it was.
+class MenuBarFocusKeeper : public QObject
+{
+public:
+    explicit MenuBarFocusKeeper(QMenuBar *menus) : QObject(menus), m_menus(menus)
+    {
+        menus->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && now != m_menus)
+                m_last = now;
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_menus && event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent *>(event)->reason() == Qt::OtherFocusReason &&
+            !m_menus->activeAction()) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_menus->hasFocus() && !m_menus->activeAction() && m_last)
+                    m_last->setFocus(Qt::OtherFocusReason);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMenuBar *m_menus;
+    QPointer<QWidget> m_last;
 };
 
 // Marks an element and drops an interface made before the mark (a screen
@@ -277,7 +544,8 @@ void installTableAccessibility(QWidget *table)
         if (auto *field = table->findChild<QLineEdit *>(name))
             mark<SilentFieldInterface>(field, hiddenProperty);
     }
-    QStringList decoration{QStringLiteral("Image1"), QStringLiteral("Dealer(0)")};
+    QStringList decoration{QStringLiteral("Image1"), QStringLiteral("Dealer(0)"),
+                           QStringLiteral("Label1"), QStringLiteral("Label2")};
     for (int line = 1; line <= 4; ++line)
         decoration << QStringLiteral("Line%1").arg(line);
     for (const QString &name : decoration) {
@@ -295,6 +563,18 @@ void installTableAccessibility(QWidget *table)
     }
     if (auto *back = table->findChild<QWidget *>(QStringLiteral("imgZarn")))
         mark<CardBackInterface>(back, cardBackProperty);
+    for (const char *name : {"cmd2", "cmdHit", "cmdStand", "cmdContinue"}) {
+        if (auto *button = table->findChild<QPushButton *>(QLatin1String(name)))
+            mark<TableButtonInterface>(button, buttonProperty);
+    }
+    if (auto *line = table->findChild<QLabel *>(QStringLiteral("lblMensaje")))
+        mark<MessageLineInterface>(line, messageProperty);
+    // The menu bar is named as the desktops name their own, and takes the
+    // keyboard only from F10 and Alt.
+    if (auto *menus = table->findChild<QMenuBar *>(); menus && menus->accessibleName().isEmpty()) {
+        menus->setAccessibleName(QStringLiteral("Menú"));
+        new MenuBarFocusKeeper(menus);
+    }
 
     // The news and the table that holds it; the parent of the table's elements
     // is the client area.
@@ -305,4 +585,15 @@ void installTableAccessibility(QWidget *table)
         return;
     mark<TableInterface>(area, tableProperty);
     tellTableNews(area);
+}
+
+void installMessageBoxAccessibility(QMessageBox *box)
+{
+    if (!box)
+        return;
+    mark<MessageBoxInterface>(box, messageBoxProperty);
+    for (QAbstractButton *button : box->buttons()) {
+        if (auto *push = qobject_cast<QPushButton *>(button))
+            mark<TableButtonInterface>(push, buttonProperty);
+    }
 }

@@ -19,9 +19,15 @@
 //   starts, the news is shown in a notification, which screen readers speak
 //   by themselves (table_news.hpp: what a reader is told, and when).
 
+class QMessageBox;
 class QWidget;
 
 // Gives the table's elements their accessible names and roles and starts
 // telling the news. Call it once for each table, when its elements exist and
 // before it is shown; calling it again changes nothing.
 void installTableAccessibility(QWidget *table);
+
+// Gives a message box over the table (the out-of-money message) its shape
+// for a reader: the window with its words and its buttons right in it. Call
+// it once its buttons exist, before it is shown.
+void installMessageBoxAccessibility(QMessageBox *box);

@@ -27,9 +27,12 @@ namespace {
 
 // Marks the table's notifications, so that the factory gives them theirs.
 constexpr char newsProperty[] = "blackjackNews";
+constexpr char newsWordsProperty[] = "blackjackNewsWords";
 const QString newsName = QStringLiteral("tableNews");
 // The number of the piece of news a notification tells.
 constexpr char pieceProperty[] = "blackjackNewsPiece";
+// On the table: the number of the newest piece told.
+constexpr char newestPieceProperty[] = "blackjackNewestNewsPiece";
 // How many notifications take turns at telling the news. A notification is
 // told again only after all the others, so its words stand for at least this
 // many pauses (see timings.hpp), and in ordinary play for many seconds.
@@ -71,12 +74,76 @@ QString sentences(const QStringList &pieces)
 }
 
 // A notification without a picture, shown each time there is news, whose one
-// label says what just happened.
+// label says what just happened. A reader that comes across the newest one
+// while it is shown (browsing the table) finds it named with that news, the
+// way to hear the last news again; an older one still shown has been told
+// and is out of the way (not shown to a reader), so that nothing a reader
+// finds on the table is news of an earlier turn. There is nothing to press
+// on it and it takes no focus.
 class NewsInterface : public QAccessibleWidget
 {
 public:
     explicit NewsInterface(QWidget *news) : QAccessibleWidget(news, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const auto *words = widget()->findChild<QLabel *>();
+        return words && newest() ? words->text() : QString();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!newest()) {
+            state.invisible = true;
+            state.offscreen = true;
+        }
+        return state;
+    }
+
     QStringList actionNames() const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+private:
+    bool newest() const
+    {
+        const QWidget *table = widget()->parentWidget();
+        const int piece = widget()->property(pieceProperty).toInt();
+        return piece != 0 && table && table->property(newestPieceProperty).toInt() == piece;
+    }
+};
+
+// The words of a notification: a text, with nothing to press or focus.
+class NewsWordsInterface : public QAccessibleWidget
+{
+public:
+    explicit NewsWordsInterface(QLabel *words) : QAccessibleWidget(words, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
 };
 
 void setNotificationShown(QWidget *notification, bool shown)
@@ -389,6 +456,7 @@ private:
         setNotificationShown(notification, false);
         const int piece = ++m_piecesTold;
         notification->setProperty(pieceProperty, piece);
+        m_table->setProperty(newestPieceProperty, piece);
         auto *text = notification->findChild<QLabel *>();
         text->setText(sentences(words));
         // Readers that take no news from notification elements (Windows')
@@ -430,6 +498,7 @@ private:
         notification->setProperty(newsProperty, true);
         auto *text = new QLabel(notification);
         text->setObjectName(QStringLiteral("tableNewsText"));
+        text->setProperty(newsWordsProperty, true);
         text->setGeometry(0, 0, 0, 0);
         notification->hide();
         m_notifications.push_back(notification);
@@ -512,7 +581,12 @@ void tellTableNews(QWidget *table)
 
 QAccessibleInterface *newsInterface(QObject *object)
 {
-    if (!object || !object->isWidgetType() || !object->property(newsProperty).toBool())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (auto *words = qobject_cast<QLabel *>(object);
+        words && words->property(newsWordsProperty).toBool())
+        return new NewsWordsInterface(words);
+    if (!object->property(newsProperty).toBool())
         return nullptr;
     return new NewsInterface(static_cast<QWidget *>(object));
 }

@@ -116,6 +116,20 @@ void frmZarn::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
+void frmZarn::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The table has no maximise button, and nothing on it would follow a
+    // larger window: asked to be maximised all the same (a screen reader can
+    // ask through UI Automation, which Qt then does), it goes back to its
+    // own size once the change has been told.
+    if (event->type() == QEvent::WindowStateChange && isMaximized()) {
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); },
+            Qt::QueuedConnection);
+    }
+}
+
 frmZarn::~frmZarn() = default;
 
 // While a step of the game runs, the focus stays where it is when the step
@@ -598,6 +612,7 @@ void frmZarn::CheckBankroll()
                                     QStringLiteral("Lo siento, ya no tienes dinero"),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("outOfMoney"));
+        installMessageBoxAccessibility(box);
         // Readers that Qt tells nothing of a message box (Windows') are told
         // its words as it opens.
         sidewindow::tellWhenOpened(box);

@@ -11,8 +11,12 @@
 #include "table/accessibility.hpp"
 #include "table/table_news.hpp"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -220,9 +224,8 @@ private slots:
             QAccessibleInterface *iface =
                 accessible(t.element(QStringLiteral("imgCoin%1").arg(chip)));
             QVERIFY(iface->state().disabled);
-            // Nothing is offered, and a press asked for all the same is ignored.
-            QCOMPARE(iface->actionInterface()->actionNames(), QStringList());
-            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            // Nothing is offered at all: a reader finds nothing to press.
+            QVERIFY(!iface->actionInterface());
         }
         QCOMPARE(t.bet(), QStringLiteral("15"));
         QCOMPARE(t.money(), QStringLiteral("285"));
@@ -475,6 +478,158 @@ private slots:
             QCOMPARE(accessible(t.place(i))->text(QAccessible::Name), QString());
             QVERIFY(accessible(t.place(i))->state().invisible);
         }
+    }
+
+    // What a reader can do with an element is what the player can: press an
+    // enabled button or chip (and put the focus on it), put the focus on an
+    // amount field; the rest offers no action at all, so a reader can neither
+    // press it nor put the focus where the player's keys cannot go.
+    void offersOnlyWhatThePlayerCanDo_data()
+    {
+        QTest::addColumn<bool>("dealt");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QStringList>("actions");
+        const QString press = QAccessibleActionInterface::pressAction();
+        const QString focus = QAccessibleActionInterface::setFocusAction();
+        QTest::newRow("a chip while betting") << false << "imgCoin1" << QStringList{press, focus};
+        QTest::newRow("a chip during a hand") << true << "imgCoin1" << QStringList{};
+        QTest::newRow("Pedir") << true << "cmdHit" << QStringList{press, focus};
+        QTest::newRow("Parar") << true << "cmdStand" << QStringList{press, focus};
+        QTest::newRow("Repartir, turned off") << true << "cmd2" << QStringList{};
+        QTest::newRow("Continuar, turned off") << true << "cmdContinue" << QStringList{};
+        QTest::newRow("the money") << true << "txtMoney" << QStringList{focus};
+        QTest::newRow("a card face up") << true << "Dealer(2)" << QStringList{};
+        QTest::newRow("the card back") << true << "imgZarn" << QStringList{};
+        QTest::newRow("the message line") << true << "lblMensaje" << QStringList{};
+        QTest::newRow("the table") << true << "table" << QStringList{};
+        QTest::newRow("the news") << true << "tableNews" << QStringList{};
+        QTest::newRow("the news's words") << true << "tableNewsText" << QStringList{};
+    }
+
+    void offersOnlyWhatThePlayerCanDo()
+    {
+        QFETCH(bool, dealt);
+        QFETCH(QString, element);
+        QFETCH(QStringList, actions);
+        TableFixture t({hand});
+        installTableAccessibility(t.table);
+        if (dealt) {
+            t.placeBet({4});
+            t.click("cmd2");
+        }
+        QWidget *widget = t.element(element);
+        QAccessibleInterface *iface = accessible(widget);
+        QAccessibleActionInterface *offered = iface->actionInterface();
+        QCOMPARE(offered != nullptr, !actions.isEmpty());
+        if (offered)
+            QCOMPARE(offered->actionNames(), actions);
+        // Only what offers the focus can take it, and says so.
+        QCOMPARE(iface->state().focusable && !iface->state().disabled,
+                 actions.contains(QAccessibleActionInterface::setFocusAction()));
+    }
+
+    // The table, its menu bar and its news have names; the labels "Apuestas"
+    // and "Tu dinero" are not in the tree beside the fields that carry their
+    // words; the message line is there only while it has a sentence.
+    void namesWhatAReaderMeets()
+    {
+        NewsRecorder news;
+        TableFixture t({hand});
+        installTableAccessibility(t.table);
+        QCOMPARE(accessible(t.table->centralWidget())->text(QAccessible::Name),
+                 QStringLiteral("Mesa"));
+        QCOMPARE(accessible(t.table->menuBar())->text(QAccessible::Name), QStringLiteral("Menú"));
+        const QStringList children = treeChildren(t);
+        QVERIFY(!children.contains(QStringLiteral("Label1")));
+        QVERIFY(!children.contains(QStringLiteral("Label2")));
+
+        QAccessibleInterface *line = accessible(t.element("lblMensaje"));
+        QCOMPARE(line->role(), QAccessible::StaticText);
+        QVERIFY(line->state().invisible);
+        QCOMPARE(line->text(QAccessible::Name), QString());
+
+        t.placeBet({4});
+        QTRY_COMPARE(news.told.size(), 1);
+        QCOMPARE(accessible(newsOf(t))->text(QAccessible::Name), news.told.first());
+        // The newest news is named; an earlier one, still shown, is out of
+        // the way.
+        t.click("cmd2");
+        QTRY_COMPARE(news.told.size(), 2);
+        QStringList named;
+        for (QWidget *notification :
+             t.table->findChildren<QWidget *>(QStringLiteral("tableNews"))) {
+            QAccessibleInterface *iface = accessible(notification);
+            if (!iface->state().invisible)
+                named << iface->text(QAccessible::Name);
+            else
+                QCOMPARE(iface->text(QAccessible::Name), QString());
+        }
+        QCOMPARE(named, QStringList{news.told.last()});
+        QVERIFY(newsOf(t)->isVisible());
+        t.click("cmdStand");
+        QVERIFY(t.waitForSettlement());
+        QVERIFY(!t.message().isEmpty());
+        QVERIFY(!line->state().invisible);
+        QCOMPARE(line->text(QAccessible::Name), t.message());
+
+        t.click("cmdContinue");
+        QVERIFY(line->state().invisible);
+    }
+
+    // A reader can ask for the focus on the menu bar, which the player's keys
+    // open only with F10 and Alt: the focus goes back where it was.
+    void menuBarKeepsNoFocusFromAReader()
+    {
+        TableFixture t;
+        installTableAccessibility(t.table);
+        t.table->activateWindow();
+        QWidget *money = t.element("txtMoney");
+        money->setFocus();
+        QTRY_VERIFY(money->hasFocus());
+        QAccessibleInterface *menus = accessible(t.table->menuBar());
+        QVERIFY(menus->actionInterface());
+        menus->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QVERIFY(t.table->menuBar()->hasFocus());
+        QTRY_VERIFY(money->hasFocus());
+    }
+
+    // The out-of-money box is the window, its words and its button, which
+    // alone has the focus: no group between them.
+    void outOfMoneyBoxHoldsItsWordsAndItsButton()
+    {
+        TableFixture t;
+        installTableAccessibility(t.table);
+        QTRY_VERIFY(!t.timer("Timer")->isActive());
+        // The bankroll check after a new game finds no money.
+        t.trigger("NewGame");
+        t.setMoney(QStringLiteral("0"));
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = t.table->findChild<QMessageBox *>(QStringLiteral("outOfMoney"))));
+        QAbstractButton *ok = box->buttons().value(0);
+        QVERIFY(ok);
+        box->activateWindow();
+        QTRY_VERIFY(ok->hasFocus());
+
+        QAccessibleInterface *window = accessible(box);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Black Jack"));
+        QStringList names;
+        QStringList focused;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface *child = window->child(i);
+            QCOMPARE(window->indexOfChild(child), i);
+            QCOMPARE(child->parent(), window);
+            names << child->text(QAccessible::Name);
+            if (child->state().focused)
+                focused << child->text(QAccessible::Name);
+        }
+        // The button is read by its caption, without the mark of its access key.
+        const QString okRead = ok->text().remove(QLatin1Char('&'));
+        QVERIFY(!okRead.isEmpty());
+        QCOMPARE(names, (QStringList{QStringLiteral("Lo siento, ya no tienes dinero"), okRead}));
+        QCOMPARE(focused, QStringList{okRead});
+        QCOMPARE(window->child(1)->role(), QAccessible::Button);
+        QVERIFY(window->child(1)->actionInterface());
+        box->close();
     }
 
     // Decoration and the game's hidden memory are not in the tree at all; the

@@ -801,6 +801,42 @@ private slots:
         QVERIFY(!rules->state().invisible);
     }
 
+    // The lines of text in a side window are read, never pressed nor given
+    // the focus: they offer a reader no action (the About window's links,
+    // which are followed when pressed, are the exception).
+    void textsOfferNoAction_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Rules") << "frmRules";
+        QTest::newRow("winner") << "frmWinner";
+        QTest::newRow("About") << "frmAcerca";
+    }
+
+    void textsOfferNoAction()
+    {
+        QFETCH(QString, window);
+        QWidget *shown = nullptr;
+        if (window == QLatin1String("frmRules"))
+            shown = frmRules::showWindow();
+        else if (window == QLatin1String("frmWinner"))
+            shown = frmWinner::showWindow();
+        else
+            shown = frmAcerca::showWindow();
+        QVERIFY(shown);
+        int texts = 0;
+        for (QLabel *label : shown->findChildren<QLabel *>()) {
+            if (label->inherits("LinkLabel") || label->text().isEmpty())
+                continue;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(iface);
+            QVERIFY2(!iface->actionInterface(), qPrintable(label->objectName()));
+            ++texts;
+        }
+        QVERIFY(texts > 0);
+        shown->close();
+        offscreen::deletePendingWindows();
+    }
+
     // Each time the window is created it writes the version line; bringing an
     // open window forward does not write it again.
     void aboutVersionWrittenOnCreation()

@@ -133,6 +133,13 @@ private slots:
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(flags & Qt::WindowSystemMenuHint);
 
+        // Asked to be maximised all the same (a screen reader can ask Windows
+        // for it through UI Automation), the table goes back to its own size.
+        const QSize size = t.table->size();
+        t.table->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!t.table->isMaximized());
+        QCOMPARE(t.table->size(), size);
+
         // Growing the window lays nothing out again.
         const QRect bet = t.field("txtBet")->geometry();
         t.table->resize(t.table->width() + 200, t.table->height() + 100);

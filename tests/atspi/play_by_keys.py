@@ -245,8 +245,11 @@ def check_tree(table, when):
         enabled = states(chip).contains(STATE.ENABLED)
         actions = chip.get_action_iface()
         count = Atspi.Action.get_n_actions(chip) if actions else 0
-        check(count == (1 if enabled else 0),
-              f"{when}: chip {value} ({'enabled' if enabled else 'disabled'}) offers {count} actions")
+        names = [Atspi.Action.get_action_name(chip, i) for i in range(count)]
+        # An enabled chip is pressed (and takes the focus, as Tab gives it);
+        # a disabled one offers nothing.
+        check(("Press" in names) if enabled else count == 0,
+              f"{when}: chip {value} ({'enabled' if enabled else 'disabled'}) offers {names}")
 
 
 def check_owners(table, when):

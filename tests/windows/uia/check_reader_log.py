@@ -19,7 +19,23 @@ d. a reader's requests: the first brings the focus once, later ones bring
 e. the side windows: walking the menus to the command leaves the table's
    elements alone, then the focus goes straight to "Aceptar", the window is
    told opened and read out with its content after the focus, the focus back
-   on the table is told once when it closes, and nothing in it is nameless.
+   on the table is told once when it closes, and nothing in it is nameless;
+f. the table as a reader browsing it finds it during hand 1 (and the Rules
+   window, open, as far as any window goes): every element
+   named, the hole card nowhere, each card that lies face up and the card
+   back there by name, no Value with words a reader could change, Invoke
+   only on enabled buttons and menu items, one element with the keyboard
+   focus ("Pedir"), the labels of the bet and the money not standing beside
+   their fields, a table that cannot be maximized, and the news raised on
+   the very element the tree has for the window (the same runtime id).
+   What only a change to Qt 6.4's bridge could take away is listed, not
+   failed: the empty, writable Value it gives every element but a plain
+   text, and the Invoke it gives every element with an action (the bet and
+   money fields, which take the focus, the window and the menu bar);
+g. a reader's presses of "Parar" and at once "Pedir" both went through to
+   the game (the news of hand 1 shows that only the stand counted);
+h. a reader's SetFocus on each element that says it cannot take the focus
+   moves no focus, and a request to maximize the table leaves it as it was.
 
 Prints the news of both hands next to the focus events, with their times.
 Exits 0 when every check passed, 1 otherwise.
@@ -64,7 +80,7 @@ HAND_1 = [
       "Tus cartas: 7 de diamantes y 4 de tréboles"]),
     ("h1-hit", "Enter on Pedir", [], ["Tu carta: Reina de corazones"]),
     ("h1-tab-stand", "Tab", ["Parar"], []),
-    ("h1-stand", "Enter on Parar", ["Continuar"],
+    ("h1-stand", "Invoke Parar, then Pedir", ["Continuar"],
      ["Cartas del dealer: Rey de picas y 9 de tréboles. "
       "Ganaste, tienes 21 y el dealer tiene 24. Tu dinero: 306"]),
     ("h1-continue", "Enter on Continuar", ["Ficha de 1"], []),
@@ -313,6 +329,137 @@ def check_side_window(lines, marks, order, menu, opened, closed, title, automati
           "[\"Ficha de 1\"]")
 
 
+# The hand 1 tree: the hole card is the King of spades; the cards that lie
+# face up, the 5 of hearts and the 7 of diamonds and 4 of clubs.
+HOLE_CARD = "Rey de picas"
+FACE_UP = ["Carta del dealer: 5 de corazones", "Tu carta: 7 de diamantes",
+           "Tu carta: 4 de tréboles", "Carta tapada del dealer"]
+# What can be pressed; everything else offers no Invoke.
+PRESSABLE_TYPES = {"Button", "MenuItem", "Hyperlink"}
+# Qt 6.4's bridge gives an Invoke to whatever has an action: the fields and
+# the window need theirs to take the focus, and the menu bar's comes with
+# Qt's own interface of it.
+QT_INVOKE_TYPES = {"Edit", "Window", "MenuBar"}
+# The labels painted beside the bet and the money.
+AMOUNT_LABELS = {"Apuestas", "Tu dinero"}
+
+
+class Element:
+    """One element of a tree the stand-in wrote down."""
+
+    def __init__(self, line):
+        fields = [unescape(f) for f in line.detail] + [""] * 9
+        (self.label, depth, self.type, self.name, self.automation_id, states, patterns,
+         self.runtime_id, self.rectangle) = fields[:9]
+        self.depth = int(depth) if depth.isdigit() else -1
+        self.states = set() if states == "-" else set(states.split(","))
+        self.patterns = [] if patterns == "-" else patterns.split(" ")
+
+    def has(self, pattern):
+        return any(p == pattern or p.startswith(pattern + "(") for p in self.patterns)
+
+    def __str__(self):
+        return (f"{'  ' * max(self.depth, 0)}{self.type} \"{self.name}\" ({self.automation_id}) "
+                f"[{','.join(sorted(self.states)) or '-'}] {' '.join(self.patterns) or '-'}")
+
+
+def tree(lines, label):
+    return [Element(line) for line in lines if line.what == "tree" and line.detail[:1] == [label]]
+
+
+def check_tree(lines):
+    elements = tree(lines, "hand")
+    if not check(elements, "f. the stand-in wrote down no tree during hand 1"):
+        return
+    print("f. The table during hand 1 as a reader browsing it finds it:")
+    for element in elements:
+        print("    " + str(element))
+    root = elements[0]
+    check((root.type, root.name, root.automation_id) == TABLE_WINDOW[:3],
+          f"f. the tree starts at {root}, not at the table's window")
+    check_browsed(elements, "f. the table", "Pedir")
+    check(not [e for e in elements if HOLE_CARD in e.name],
+          f"f. the hole card ({HOLE_CARD}) is named in the tree")
+    names = [e.name for e in elements]
+    missing = [name for name in FACE_UP if name not in names]
+    check(not missing, f"f. the cards on the table are missing from the tree: {missing}")
+    beside = [str(e).strip() for e in elements if e.type == "Text" and e.name in AMOUNT_LABELS]
+    check(not beside, f"f. the labels of the bet and the money stand beside their fields: {beside}")
+    check("Window(normal,cannot-maximize)" in root.patterns,
+          f"f. the table's window element offers {root.patterns}, not a Window that is normal "
+          "and cannot be maximized")
+    news_ids = {line.detail[0] for line in lines if line.what == "runtime-id"
+                and tuple(unescape(f) for f in line.detail[1:5]) == TABLE_WINDOW}
+    check(news_ids == {root.runtime_id},
+          f"f. the news is raised on runtime id(s) {sorted(news_ids)}, the tree has "
+          f"{root.runtime_id} for the table's window: a reader takes them for different elements")
+    print(f"f. runtime id of the window in the tree {root.runtime_id}, of the news' sender "
+          f"{sorted(news_ids)}")
+
+    rules = tree(lines, "rules")
+    if check(rules, "f. the stand-in wrote down no tree of the Rules window"):
+        print("f. The Rules window as a reader browsing it finds it:")
+        for element in rules:
+            print("    " + str(element)[:160])
+        check_browsed(rules, "f. the Rules window", "Aceptar")
+
+
+def check_browsed(elements, what, focus):
+    """What every window a reader browses must be: its elements named, no
+    words a reader could change, Invoke only where something is pressed, and
+    the keyboard focus on one element."""
+    nameless = [str(e).strip() for e in elements if not e.name.strip()]
+    check(not nameless, f"{what}: nameless elements: {nameless}")
+    qt_limits = []
+    for element in elements:
+        for pattern in element.patterns:
+            if pattern.startswith("Value("):
+                if pattern == 'Value("",rw)':
+                    qt_limits.append(f"{element.type} \"{element.name}\": {pattern}")
+                    continue
+                check(pattern.endswith(",ro)"),
+                      f"{what}: {element} offers {pattern}: words a reader could change")
+        if element.has("Invoke"):
+            if element.type in QT_INVOKE_TYPES and "disabled" not in element.states:
+                qt_limits.append(f"{element.type} \"{element.name}\": Invoke")
+                continue
+            check(element.type in PRESSABLE_TYPES and "disabled" not in element.states,
+                  f"{what}: {element} offers Invoke, but is not a "
+                  f"{'/'.join(sorted(PRESSABLE_TYPES))} that can be pressed now")
+    print(f"{what}, what only a change to Qt's bridge could take away ({len(qt_limits)}): "
+          + "; ".join(q[:80] for q in qt_limits))
+    focused = [e for e in elements[1:] if "focused" in e.states]
+    check([e.name for e in focused] == [focus],
+          f"{what}: the elements with the keyboard focus are "
+          f"{[str(e).strip()[:80] for e in focused]}, not \"{focus}\" alone")
+
+
+def check_presses(lines, marks, order):
+    part = segment(lines, marks, order, "h1-stand")
+    pressed = [line.detail for line in part if line.what == "invoke"]
+    check(pressed == [["Parar", "0x00000000"], ["Pedir", "0x00000000"]],
+          f"g. a reader's presses of \"Parar\" then \"Pedir\" went {pressed}, not both "
+          "through to the game")
+
+
+def check_probes(lines, marks, order):
+    part = segment(lines, marks, order, "probes", "end")
+    tried = [line.detail for line in part if line.what == "setfocus"]
+    check(tried, "h. the stand-in found no element that says it cannot take the focus")
+    took = [f"{name} ({automation_id}): {result}" for name, automation_id, result, *_ in tried
+            if result == "0x00000000"]
+    moved = [f"{line.type} \"{line.name}\"" for line in part if line.what == "focus"]
+    check(not moved, f"h. SetFocus on elements that cannot take the focus moved it: {moved} "
+                     f"(SetFocus answered success on {took})")
+    maximized = [line.detail for line in part if line.what == "maximize"]
+    print(f"h. SetFocus tried on {len(tried)} elements, answered success on {len(took)}; "
+          f"maximize answered {maximized}")
+    after = tree(lines, "after-probes")
+    check(after and "Window(normal,cannot-maximize)" in after[0].patterns,
+          f"h. after a request to maximize, the table's window element offers "
+          f"{after[0].patterns if after else 'nothing'}")
+
+
 def print_part(part, labels, kinds):
     """The log's lines of the given kinds, each step's name before its lines."""
     labels = dict(labels)
@@ -359,6 +506,9 @@ def main():
                       "frmRules", RULES)
     check_side_window(lines, marks, order, "about-menu", "about-open", "about-close", "Black Jack",
                       "frmAcerca", about)
+    check_tree(lines)
+    check_presses(lines, marks, order)
+    check_probes(lines, marks, order)
     if failures:
         print(f"What a Windows screen reader is told: {len(failures)} of "
               f"{len(failures) + passed} checks failed")

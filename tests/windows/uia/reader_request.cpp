@@ -3,7 +3,7 @@
 // meets a window: the UI Automation root element (WM_GETOBJECT with
 // UiaRootObjectId). That request is what turns the game's UI Automation on.
 //
-//   blackjack_reader_request [--count N] [--title TITLE]
+//   blackjack_reader_request [--count N] [--title TITLE] [--command TEXT]
 //
 // The window is the one visible top-level window with a title bar titled
 // exactly "Black Jack" (or TITLE): an open menu is a window of the same title
@@ -11,6 +11,11 @@
 // answer. Exit code: 0 every request was answered, 1 a request went
 // unanswered within 10 s, 2 no such window, 3 more than one, 4 a wrong
 // command line.
+//
+// With --command, each request also carries TEXT for the recording stand-in
+// of UIAutomationCore.dll (uia_recorder.cpp), as a global atom in the
+// request's wParam, where a reader's own request has 0: the stand-in then
+// acts on the window as a reader that browses it would, and logs it.
 #include <windows.h>
 
 #include <cwchar>
@@ -47,6 +52,7 @@ int wmain(int argc, wchar_t *argv[])
 {
     int count = 1;
     const wchar_t *title = L"Black Jack";
+    const wchar_t *command = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::wcscmp(argv[i], L"--count") == 0 && i + 1 < argc) {
             wchar_t *end = nullptr;
@@ -58,8 +64,11 @@ int wmain(int argc, wchar_t *argv[])
             count = int(n);
         } else if (std::wcscmp(argv[i], L"--title") == 0 && i + 1 < argc) {
             title = argv[++i];
+        } else if (std::wcscmp(argv[i], L"--command") == 0 && i + 1 < argc) {
+            command = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: blackjack_reader_request [--count N] [--title TITLE]\n");
+            std::fprintf(stderr, "usage: blackjack_reader_request [--count N] [--title TITLE] "
+                                 "[--command TEXT]\n");
             return 4;
         }
     }
@@ -75,17 +84,26 @@ int wmain(int argc, wchar_t *argv[])
         return 3;
     }
     const HWND window = search.found.front();
+    const ATOM atom = command ? GlobalAddAtomW(command) : 0;
+    if (command && !atom) {
+        std::fprintf(stderr, "the command could not be made an atom (error %lu)\n", GetLastError());
+        return 4;
+    }
     for (int i = 1; i <= count; ++i) {
         DWORD_PTR answer = 0;
-        if (!SendMessageTimeoutW(window, WM_GETOBJECT, 0, uiaRootObjectId,
+        if (!SendMessageTimeoutW(window, WM_GETOBJECT, WPARAM(atom), uiaRootObjectId,
                                  SMTO_ABORTIFHUNG | SMTO_BLOCK, 10000, &answer)) {
             std::fprintf(stderr, "request %d of %d went unanswered (error %lu)\n", i, count,
                          GetLastError());
+            if (atom)
+                GlobalDeleteAtom(atom);
             return 1;
         }
         std::printf("request %d of %d answered: %llu\n", i, count,
                     static_cast<unsigned long long>(answer));
     }
+    if (atom)
+        GlobalDeleteAtom(atom);
     std::fflush(stdout);
     return 0;
 }

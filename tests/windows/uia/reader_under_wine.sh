@@ -19,13 +19,19 @@
 # 1. a reader attaches (one request for the window's root element), then asks
 #    three times more, then once with the "Juego" menu open (F10, Escape);
 # 2. hand 1: Tab to "Apuesta" and to the chips, Space on the chips of 1 and 5,
-#    Tab to "Repartir", Enter, Enter on "Pedir", Tab to "Parar", Enter, Enter
+#    Tab to "Repartir", Enter; a reader browses the table (the stand-in
+#    writes down every element it can reach); Enter on "Pedir", Tab to
+#    "Parar", then a reader presses "Parar" and at once "Pedir" (UI
+#    Automation Invoke, both within 100 ms): only the stand may count; Enter
 #    on "Continuar";
 # 3. hand 2: Space on the chip of 1, Tab to "Repartir", Enter, Enter on
 #    "Pedir": the player passes 21 and the hand ends by itself; "Continuar";
-# 4. "Reglas" from the "Ayuda" menu by keys, closed by Escape; "Acerca de",
-#    closed by Enter on its "Aceptar";
-# 5. Ctrl+X ends the table, which must exit with 0.
+# 4. "Reglas" from the "Ayuda" menu by keys, browsed by a reader (the
+#    stand-in writes its tree down), closed by Escape; "Acerca de", closed by
+#    Enter on its "Aceptar";
+# 5. a reader tries to put the focus on every element that says it cannot
+#    take it, and to maximize the table; the table is browsed again;
+# 6. Ctrl+X ends the table, which must exit with 0.
 #
 # check_reader_log.py then checks the log against what a reader must hear
 # and prints the news of both hands next to the focus events.
@@ -244,11 +250,18 @@ focus_logged "Repartir"
 step h1-deal Return '^focus=cmdHit$' '^places=2,6,7$'
 focus_logged "Pedir"
 news_logged
+quiet
+mark tree-hand
+reader_request --command tree:hand
+quiet
 step h1-hit Return '^places=2,6,7,8$'
 news_logged
 step h1-tab-stand Tab '^focus=cmdStand$'
 focus_logged "Parar"
-step h1-stand Return '^focus=cmdContinue$' '^outcome=Ganaste' '^money=306$'
+step=h1-stand
+mark h1-stand
+reader_request --command 'invoke:Parar;Pedir'
+wait_for '^focus=cmdContinue$' '^outcome=Ganaste' '^money=306$'
 focus_logged "Continuar"
 news_logged
 quiet
@@ -288,6 +301,8 @@ step rules-open Return '^window=frmRules$' '^focus=cmdOk$'
 focus_logged "Aceptar"
 news_logged
 quiet
+reader_request --title Reglas --command tree:rules
+quiet
 step rules-close Escape '^window=frmZarn$' '^focus=imgCoin1$'
 focus_logged "Ficha de 1"
 quiet
@@ -302,6 +317,16 @@ quiet
 step about-close Return '^window=frmZarn$' '^focus=imgCoin1$'
 focus_logged "Ficha de 1"
 quiet
+
+# --- 5. A reader that tries what a player cannot do.
+mark probes
+reader_request --command setfocus-unfocusable
+reader_request --command maximize
+quiet
+reader_request --command tree:after-probes
+quiet
+shows '^focus=imgCoin1$' '^window=frmZarn$' ||
+    probe_failure="after the probes the table shows $(state | grep -E '^(focus|window)=' | tr '\n' ' ')"
 mark end
 
 # --- 5. The end, by Ctrl+X.
@@ -309,4 +334,13 @@ end_by_ctrl_x "$table_pid"
 [[ $status -eq 0 ]] || fail "the scripted table ended with exit code $status"
 echo "The table was played by keys and ended by Ctrl+X with exit code 0; the log is $log"
 
-python3 "$here/check_reader_log.py" "$log" "$marks" "${about[@]}"
+# What a reader browsing the table finds, for comparing one build with another.
+awk -F'\t' '$2 == "tree"' "$log" | cut -f3- >"$work/tree.txt"
+echo "The table's tree as a reader finds it: $work/tree.txt"
+checked=0
+python3 "$here/check_reader_log.py" "$log" "$marks" "${about[@]}" || checked=$?
+if [[ -n ${probe_failure:-} ]]; then
+    echo "FAIL: $probe_failure, not the focus on \"Ficha de 1\" of the table" >&2
+    exit 1
+fi
+exit "$checked"

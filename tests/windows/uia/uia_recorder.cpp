@@ -26,6 +26,36 @@
 //   property        <property>  <old value>  <new value>  <sender>
 //   structure       <change>  <runtime id>  <sender>
 //   disconnect      <sender>  |  disconnect-all
+//   runtime-id      <runtime id>  <sender>     (after each notification)
+//
+// A reader's own request can also carry a command for the stand-in, so that
+// a test can act as a reader browsing the window: the request's wParam is a
+// global atom (blackjack_reader_request --command), whose text is one of
+//
+//   tree:<label>        every element the reader can reach from the window's
+//                       root, one "tree" line each, depth first
+//   invoke:<a>;<b>...   Invoke on the elements named a, b, ... one at once
+//                       after the other (as a reader that presses quickly)
+//   setfocus-unfocusable  SetFocus on every element that says it cannot
+//                       take the focus
+//   maximize            SetVisualState(Maximized) on the window's element
+//
+// and what it does is logged, on the game's GUI thread, inside the request:
+//
+//   tree       <label>  <depth>  <control type>  <name>  <automation id>
+//              <states>  <patterns>  <runtime id>  <rectangle>
+//   invoke     <name>  <result>
+//   setfocus   <name>  <automation id>  <result>
+//   maximize   <result>
+//   command    <text>  done
+//
+// <states> lists focusable, focused, disabled, offscreen and
+// labeledby=<name>; <patterns> lists each pattern the element offers, a
+// Value with its text and "ro" or "rw", a Window with its visual state and
+// whether it can be maximized. A runtime id is written as the real core
+// makes it: UiaAppendRuntimeId (3) at the front stands for the runtime id of
+// the window handle that hosts the element or its fragment ("42.<handle>"),
+// and a provider that gives none and stands on a window handle has that one.
 //
 // Tabs, line ends and backslashes inside texts are written as \t, \n, \r and
 // \\, so that a line is always one call. Unknown numbers are written as
@@ -40,7 +70,53 @@
 #include <new>
 #include <string>
 
+namespace recorder {
+
+// The pattern interfaces the stand-in calls as a reader would, laid out as
+// Windows defines them (MinGW's headers leave them out). Outside the unnamed
+// namespace: GCC takes a call through an interface that nothing in this file
+// implements, if only this file can see it, for one that never happens.
+enum VisualState
+{
+    VisualState_Normal = 0,
+    VisualState_Maximized = 1,
+    VisualState_Minimized = 2
+};
+
+struct InvokePattern : public IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
+};
+const IID invokePatternIid = {
+    0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
+
+struct ValuePattern : public IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL *readOnly) = 0;
+};
+const IID valuePatternIid = {
+    0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
+
+struct WindowPattern : public IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE SetVisualState(int state) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Close() = 0;
+    virtual HRESULT STDMETHODCALLTYPE WaitForInputIdle(int milliseconds, BOOL *idle) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanMaximize(BOOL *can) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanMinimize(BOOL *can) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsModal(BOOL *modal) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WindowVisualState(int *state) = 0;
+};
+const IID windowPatternIid = {
+    0x987df77b, 0xdb06, 0x4d77, {0x8f, 0x8a, 0x86, 0xa9, 0xc3, 0xbb, 0x90, 0xb9}};
+
+} // namespace recorder
+
 namespace {
+
+using namespace recorder;
 
 // What the MinGW headers leave out (values as Windows defines them).
 enum NotificationKind {
@@ -71,7 +147,16 @@ enum AsyncContentLoadedState {
     AsyncContentLoadedState_Completed = 2
 };
 
+constexpr PATTERNID invokePatternId = 10000;
+constexpr PATTERNID valuePatternId = 10002;
+constexpr PATTERNID windowPatternId = 10009;
+
 constexpr PROPERTYID controlTypeProperty = 30003;
+constexpr PROPERTYID hasKeyboardFocusProperty = 30008;
+constexpr PROPERTYID isKeyboardFocusableProperty = 30009;
+constexpr PROPERTYID isEnabledProperty = 30010;
+constexpr PROPERTYID labeledByProperty = 30018;
+constexpr PROPERTYID isOffscreenProperty = 30022;
 constexpr PROPERTYID nameProperty = 30005;
 constexpr PROPERTYID automationIdProperty = 30011;
 constexpr PROPERTYID nativeWindowHandleProperty = 30020;
@@ -137,6 +222,16 @@ constexpr Named propertyNames[] = {
     {30086, "ToggleState"},
     {30135, "LiveSetting"},
     {30159, "FullDescription"},
+};
+
+constexpr Named patternNames[] = {
+    {10000, "Invoke"},       {10001, "Selection"},     {10002, "Value"},
+    {10003, "RangeValue"},   {10004, "Scroll"},        {10005, "ExpandCollapse"},
+    {10006, "Grid"},         {10007, "GridItem"},      {10008, "MultipleView"},
+    {10009, "Window"},       {10010, "SelectionItem"}, {10011, "Dock"},
+    {10012, "Table"},        {10013, "TableItem"},     {10014, "Text"},
+    {10015, "Toggle"},       {10016, "Transform"},     {10017, "ScrollItem"},
+    {10024, "TextPattern2"},
 };
 
 constexpr Named controlTypeNames[] = {
@@ -424,6 +519,327 @@ std::string sender(IRawElementProviderSimple *provider)
     return type + "\t" + name + "\t" + id + "\t" + window;
 }
 
+// --- Acting as a reader that browses ---------------------------------------
+
+bool boolProperty(IRawElementProviderSimple *provider, PROPERTYID property)
+{
+    bool result = false;
+    VARIANT value;
+    VariantInit(&value);
+    if (SUCCEEDED(provider->GetPropertyValue(property, &value)) && value.vt == VT_BOOL)
+        result = value.boolVal != VARIANT_FALSE;
+    VariantClear(&value);
+    return result;
+}
+
+std::string controlType(IRawElementProviderSimple *provider)
+{
+    std::string type = "(none)";
+    VARIANT value;
+    VariantInit(&value);
+    if (SUCCEEDED(provider->GetPropertyValue(controlTypeProperty, &value)) && value.vt == VT_I4)
+        type = nameOf(controlTypeNames, value.lVal);
+    VariantClear(&value);
+    return type;
+}
+
+// The fragment side of a provider, or null (the caller releases it).
+IRawElementProviderFragment *fragmentOf(IUnknown *provider)
+{
+    IRawElementProviderFragment *fragment = nullptr;
+    if (!provider || FAILED(provider->QueryInterface(IID_IRawElementProviderFragment,
+                                                     reinterpret_cast<void **>(&fragment))))
+        return nullptr;
+    return fragment;
+}
+
+// The runtime id as the core makes it (see the top of this file).
+std::string runtimeId(IRawElementProviderSimple *provider)
+{
+    std::string id;
+    bool fromHost = false;
+    if (IRawElementProviderFragment *fragment = fragmentOf(provider)) {
+        SAFEARRAY *parts = nullptr;
+        if (SUCCEEDED(fragment->GetRuntimeId(&parts)) && parts) {
+            LONG low = 0, high = -1;
+            SafeArrayGetLBound(parts, 1, &low);
+            SafeArrayGetUBound(parts, 1, &high);
+            for (LONG i = low; i <= high && i - low < 16; ++i) {
+                int part = 0;
+                SafeArrayGetElement(parts, &i, &part);
+                if (i == low && part == 3) {
+                    fromHost = true;
+                    continue;
+                }
+                if (!id.empty())
+                    id += '.';
+                id += std::to_string(part);
+            }
+            SafeArrayDestroy(parts);
+        }
+        fragment->Release();
+    }
+    if (id.empty() || fromHost) {
+        // The window handle that hosts the element, or else its fragment's.
+        HWND hwnd = hostWindow(provider);
+        if (!hwnd) {
+            if (IRawElementProviderFragment *fragment = fragmentOf(provider)) {
+                IRawElementProviderFragmentRoot *root = nullptr;
+                if (SUCCEEDED(fragment->get_FragmentRoot(&root)) && root) {
+                    IRawElementProviderSimple *simple = nullptr;
+                    if (SUCCEEDED(root->QueryInterface(IID_IRawElementProviderSimple,
+                                                       reinterpret_cast<void **>(&simple)))) {
+                        hwnd = hostWindow(simple);
+                        simple->Release();
+                    }
+                    root->Release();
+                }
+                fragment->Release();
+            }
+        }
+        if (!hwnd)
+            return id.empty() ? std::string("(none)") : std::string("?.").append(id);
+        const std::string host = "42." + std::to_string(LONG_PTR(hwnd));
+        return id.empty() ? host : host + "." + id;
+    }
+    return id;
+}
+
+// A pattern's interface, or null (the caller releases it).
+template <typename Pattern> Pattern *typedPattern(IUnknown *unknown, const IID &iid)
+{
+    Pattern *typed = nullptr;
+    if (!unknown || FAILED(unknown->QueryInterface(iid, reinterpret_cast<void **>(&typed))))
+        return nullptr;
+    return typed;
+}
+
+template <typename Pattern>
+Pattern *pattern(IRawElementProviderSimple *provider, PATTERNID id, const IID &iid)
+{
+    IUnknown *unknown = nullptr;
+    if (FAILED(provider->GetPatternProvider(id, &unknown)) || !unknown)
+        return nullptr;
+    Pattern *typed = typedPattern<Pattern>(unknown, iid);
+    unknown->Release();
+    return typed;
+}
+
+std::string patterns(IRawElementProviderSimple *provider)
+{
+    std::string list;
+    for (const Named &named : patternNames) {
+        IUnknown *unknown = nullptr;
+        if (FAILED(provider->GetPatternProvider(named.id, &unknown)) || !unknown)
+            continue;
+        std::string shown = named.name;
+        if (named.id == valuePatternId) {
+            if (auto *value = typedPattern<ValuePattern>(unknown, valuePatternIid)) {
+                BSTR current = nullptr;
+                BOOL readOnly = FALSE;
+                value->get_Value(&current);
+                value->get_IsReadOnly(&readOnly);
+                shown += "(\"" + text(current) + "\"," + (readOnly ? "ro" : "rw") + ")";
+                SysFreeString(current);
+                value->Release();
+            }
+        } else if (named.id == windowPatternId) {
+            if (auto *window = typedPattern<WindowPattern>(unknown, windowPatternIid)) {
+                BOOL canMaximize = FALSE;
+                int state = -1;
+                window->get_CanMaximize(&canMaximize);
+                window->get_WindowVisualState(&state);
+                shown += std::string("(") +
+                         (state == VisualState_Maximized   ? "maximized"
+                          : state == VisualState_Minimized ? "minimized"
+                          : state == VisualState_Normal    ? "normal"
+                                                           : "?") +
+                         (canMaximize ? ",can-maximize" : ",cannot-maximize") + ")";
+                window->Release();
+            }
+        }
+        unknown->Release();
+        if (!list.empty())
+            list += ' ';
+        list += shown;
+    }
+    return list.empty() ? "-" : list;
+}
+
+std::string states(IRawElementProviderSimple *provider)
+{
+    std::string list;
+    const auto add = [&list](const std::string &state) {
+        if (!list.empty())
+            list += ',';
+        list += state;
+    };
+    if (boolProperty(provider, isKeyboardFocusableProperty))
+        add("focusable");
+    if (boolProperty(provider, hasKeyboardFocusProperty))
+        add("focused");
+    if (!boolProperty(provider, isEnabledProperty))
+        add("disabled");
+    if (boolProperty(provider, isOffscreenProperty))
+        add("offscreen");
+    VARIANT value;
+    VariantInit(&value);
+    if (SUCCEEDED(provider->GetPropertyValue(labeledByProperty, &value)) &&
+        value.vt == VT_UNKNOWN && value.punkVal) {
+        IRawElementProviderSimple *label = nullptr;
+        if (SUCCEEDED(value.punkVal->QueryInterface(IID_IRawElementProviderSimple,
+                                                    reinterpret_cast<void **>(&label)))) {
+            add("labeledby=" + textProperty(label, nameProperty));
+            label->Release();
+        }
+    }
+    VariantClear(&value);
+    return list.empty() ? "-" : list;
+}
+
+std::string rectangle(IRawElementProviderSimple *provider)
+{
+    std::string shown = "-";
+    if (IRawElementProviderFragment *fragment = fragmentOf(provider)) {
+        UiaRect place{};
+        if (SUCCEEDED(fragment->get_BoundingRectangle(&place))) {
+            char written[96];
+            std::snprintf(written, sizeof written, "%gx%g@%g,%g", place.width, place.height,
+                          place.left, place.top);
+            shown = written;
+        }
+        fragment->Release();
+    }
+    return shown;
+}
+
+// Visits the element and everything under it, depth first, as a reader's
+// object navigation does (first child, then next sibling), up to a limit
+// that no window of the game comes near.
+template <typename Visit>
+void walk(IRawElementProviderSimple *provider, int depth, int &left, const Visit &visit)
+{
+    if (!provider || left-- <= 0 || depth > 16)
+        return;
+    visit(provider, depth);
+    IRawElementProviderFragment *fragment = fragmentOf(provider);
+    if (!fragment)
+        return;
+    IRawElementProviderFragment *child = nullptr;
+    if (FAILED(fragment->Navigate(NavigateDirection_FirstChild, &child)))
+        child = nullptr;
+    fragment->Release();
+    while (child && left > 0) {
+        IRawElementProviderSimple *simple = nullptr;
+        if (SUCCEEDED(child->QueryInterface(IID_IRawElementProviderSimple,
+                                            reinterpret_cast<void **>(&simple)))) {
+            walk(simple, depth + 1, left, visit);
+            simple->Release();
+        }
+        IRawElementProviderFragment *next = nullptr;
+        if (FAILED(child->Navigate(NavigateDirection_NextSibling, &next)))
+            next = nullptr;
+        child->Release();
+        child = next;
+    }
+    if (child)
+        child->Release();
+}
+
+template <typename Visit> void walk(IRawElementProviderSimple *root, const Visit &visit)
+{
+    int left = 1000;
+    walk(root, 0, left, visit);
+}
+
+std::string hresult(HRESULT result)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(result));
+    return text;
+}
+
+void dumpTree(IRawElementProviderSimple *root, const std::string &label)
+{
+    walk(root, [&label](IRawElementProviderSimple *element, int depth) {
+        writeLine("tree\t" + label + "\t" + std::to_string(depth) + "\t" + controlType(element) +
+                  "\t" + textProperty(element, nameProperty) + "\t" +
+                  textProperty(element, automationIdProperty) + "\t" + states(element) + "\t" +
+                  patterns(element) + "\t" + runtimeId(element) + "\t" + rectangle(element));
+    });
+}
+
+void invokeNamed(IRawElementProviderSimple *root, const std::string &names)
+{
+    std::string rest = names;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(';');
+        const std::string name = rest.substr(0, end);
+        rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
+        IRawElementProviderSimple *found = nullptr;
+        walk(root, [&](IRawElementProviderSimple *element, int) {
+            if (!found && textProperty(element, nameProperty) == name) {
+                found = element;
+                found->AddRef();
+            }
+        });
+        if (!found) {
+            writeLine("invoke\t" + name + "\tnot found");
+            continue;
+        }
+        auto *invoke = pattern<InvokePattern>(found, invokePatternId, invokePatternIid);
+        writeLine("invoke\t" + name + "\t" + (invoke ? hresult(invoke->Invoke()) : "no Invoke"));
+        if (invoke)
+            invoke->Release();
+        found->Release();
+    }
+}
+
+void setFocusOnUnfocusable(IRawElementProviderSimple *root)
+{
+    walk(root, [](IRawElementProviderSimple *element, int depth) {
+        if (depth == 0 || boolProperty(element, isKeyboardFocusableProperty))
+            return;
+        IRawElementProviderFragment *fragment = fragmentOf(element);
+        const std::string result = fragment ? hresult(fragment->SetFocus()) : "no fragment";
+        if (fragment)
+            fragment->Release();
+        writeLine("setfocus\t" + textProperty(element, nameProperty) + "\t" +
+                  textProperty(element, automationIdProperty) + "\t" + result);
+    });
+}
+
+void maximize(IRawElementProviderSimple *root)
+{
+    auto *window = pattern<WindowPattern>(root, windowPatternId, windowPatternIid);
+    writeLine("maximize\t" +
+              (window ? hresult(window->SetVisualState(VisualState_Maximized)) : "no Window"));
+    if (window)
+        window->Release();
+}
+
+// A command carried by a reader's request (see the top of this file).
+void runCommand(IRawElementProviderSimple *root, const std::string &command)
+{
+    if (!root) {
+        writeLine("command\t" + command + "\tno root element");
+        return;
+    }
+    if (command.rfind("tree:", 0) == 0)
+        dumpTree(root, command.substr(5));
+    else if (command.rfind("invoke:", 0) == 0)
+        invokeNamed(root, command.substr(7));
+    else if (command == "setfocus-unfocusable")
+        setFocusOnUnfocusable(root);
+    else if (command == "maximize")
+        maximize(root);
+    else {
+        writeLine("command\t" + command + "\tunknown");
+        return;
+    }
+    writeLine("command\t" + command + "\tdone");
+}
+
 } // namespace
 
 // --- What Qt and the game call -----------------------------------------------
@@ -435,9 +851,16 @@ BOOL WINAPI UiaClientsAreListening()
     return TRUE;
 }
 
-LRESULT WINAPI UiaReturnRawElementProvider(HWND hwnd, WPARAM, LPARAM lParam, IRawElementProviderSimple *)
+LRESULT WINAPI UiaReturnRawElementProvider(HWND hwnd, WPARAM wParam, LPARAM lParam,
+                                           IRawElementProviderSimple *provider)
 {
     writeLine("reader-request\t" + windowTitle(hwnd) + "\t" + std::to_string(LONG_PTR(lParam)));
+    // A command for the stand-in comes as a global atom; a reader's own
+    // request has 0 there.
+    wchar_t command[256] = {};
+    if (wParam >= 0xC000 && wParam <= 0xFFFF &&
+        GlobalGetAtomNameW(ATOM(wParam), command, int(sizeof command / sizeof *command)) > 0)
+        runCommand(provider, text(command, int(wcslen(command))));
     return 0;
 }
 
@@ -474,6 +897,8 @@ HRESULT WINAPI UiaRaiseNotificationEvent(IRawElementProviderSimple *provider, in
 {
     writeLine("notification\t" + nameOf(kindNames, kind) + "\t" + nameOf(processingNames, processing) +
               "\t" + text(activityId) + "\t" + sender(provider) + "\t" + text(displayString));
+    if (provider)
+        writeLine("runtime-id\t" + runtimeId(provider) + "\t" + sender(provider));
     return S_OK;
 }
 

@@ -148,6 +148,11 @@ public:
         QWidget *focus = QApplication::focusWidget();
         if (!focus)
             return;
+        // The menu bar under the keyboard (Alt): the title it is on.
+        if (auto *bar = qobject_cast<QMenuBar *>(focus)) {
+            tellMenuItem(bar->window(), bar->activeAction());
+            return;
+        }
         tell(focus->window(), spokenFocus(focus));
     }
 

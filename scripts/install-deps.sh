@@ -44,7 +44,7 @@ web_tools=(emscripten nodejs node-acorn python3-fonttools dpkg-dev xz-utils qt6-
 for need in "$@"; do
     case "$need" in
         --tests) packages+=("${package_tools[@]}" "${desktop_tools[@]}" desktop-file-utils appstream
-                      file lintian devscripts git) ;;
+                      file lintian devscripts git ccache) ;;
         --package) packages+=("${package_tools[@]}") ;;
         --windows) packages+=("${windows_tools[@]}") ;;
         --web) packages+=("${web_tools[@]}") ;;

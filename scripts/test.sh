@@ -12,6 +12,12 @@
 # build/x-sanitize instead.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+started=$(date +%s)
+# Each step's heading says how far into the run it starts.
+step() {
+    local seconds=$(( $(date +%s) - started ))
+    printf '=== %s [%d:%02d]\n' "$1" $((seconds / 60)) $((seconds % 60))
+}
 "$root/scripts/install-deps.sh" --tests --windows --web
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root"
@@ -30,36 +36,48 @@ setsid "$root/scripts/web-qt.sh" >/dev/null 2>"$web_qt_log" &
 web_qt_build=$!
 trap 'kill -TERM -- -$qt_build -$web_qt_build 2>/dev/null || true' EXIT
 
+# The game's own builds for Linux and Windows go through ccache, whose cache
+# sits beside the Qts (${XDG_CACHE_HOME:-~/.cache}/ccache): a run after the
+# first compiles only what changed, in whatever folder the clone is. (The
+# Qts are built without it, once; the web build's compiler is emscripten's;
+# the Windows reproducibility check builds its second copy without it.)
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+
 failed=()
 for preset in test sanitize; do
-    echo "=== $preset: configure and build"
+    step "$preset: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    echo "=== $preset: run the tests"
+    step "$preset: run the tests"
     ctest --preset "$preset" -j "$jobs" || failed+=("$preset")
 done
 
-echo "=== windows: Qt for Windows (scripts/windows-qt.sh)"
+step "windows: Qt for Windows (scripts/windows-qt.sh)"
 if wait "$qt_build"; then
     cat "$qt_log"
+    step "windows: the game and its tests under Wine (scripts/build-windows.sh --test)"
     "$root/scripts/build-windows.sh" --test || failed+=(windows)
 else
     cat "$qt_log" >&2
     failed+=(windows)
 fi
 
-echo "=== web: Qt for WebAssembly (scripts/web-qt.sh)"
+step "web: Qt for WebAssembly (scripts/web-qt.sh)"
 if wait "$web_qt_build"; then
     cat "$web_qt_log"
     # The painter and the Linux table of the pictures test come from the
     # "test" build above.
-    "$root/scripts/build-web.sh" --test --host-build "build/${BLACKJACK_BUILD_PREFIX:-}test" ||
+    step "web: the page and its tests (scripts/build-web.sh --test)"
+    env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER \
+        "$root/scripts/build-web.sh" --test --host-build "build/${BLACKJACK_BUILD_PREFIX:-}test" ||
         failed+=(web)
 else
     cat "$web_qt_log" >&2
     failed+=(web)
 fi
 
+step "done"
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "Failing suites: ${failed[*]}" >&2
     exit 1

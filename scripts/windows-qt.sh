@@ -25,15 +25,30 @@ toolchain="$root/cmake/mingw-w64.cmake"
 # windows and offscreen platforms and Qt's own copies of the libraries they
 # need. Debian's source has no wintab, hence no tablet events. (Direct2D
 # stays: without it Qt 6.4's windows platform still asks for the DirectWrite
-# font database, which is then not built, and no program links.)
+# font database, which is then not built, and no program links. Its separate
+# direct2d platform, which compiles the whole windows platform a second time,
+# is left out.) Every widget and document format the game does not use is
+# left out too, the same list as the web Qt's: less to compile on a machine
+# that builds both Qts.
 options=(
     -static -release -optimize-size
     -xplatform win32-g++ -qt-host-path /usr
     -nomake examples -nomake tests
-    -no-opengl -no-feature-vulkan
+    -no-opengl -no-feature-vulkan -no-feature-direct2d1_1
     -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
-    -no-feature-jpeg -no-feature-gif
+    -no-feature-jpeg -no-feature-gif -no-feature-movie -no-feature-pdf -no-feature-picture
+    -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-style-stylesheet -no-feature-sessionmanager -no-feature-systemtrayicon
+    -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dial
+    -no-feature-lcdnumber -no-feature-undoview -no-feature-undogroup -no-feature-undostack
+    -no-feature-undocommand -no-feature-syntaxhighlighter -no-feature-dockwidget
+    -no-feature-toolbox -no-feature-columnview -no-feature-fscompleter
+    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard
+    -no-feature-splashscreen -no-feature-commandlinkbutton -no-feature-keysequenceedit
+    -no-feature-fontcombobox -no-feature-graphicsview -no-feature-inputdialog
+    -no-feature-errormessage -no-feature-progressdialog -no-feature-datawidgetmapper
+    -no-feature-whatsthis
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
     -feature-relocatable
 )
@@ -48,5 +63,5 @@ hash=$( { printf '%s\n' "${options[@]}" "$prefix_map"; cat "$toolchain"; echo "$
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/blackjack"
 prefix="$cache/qt-$qt_version-windows-$hash"
 build_qt_once "$prefix" \
-    "Building Qt $qt_version for Windows into $prefix (once; about an hour on two cores)" \
+    "Building Qt $qt_version for Windows into $prefix (once; about 45 minutes on two cores)" \
     "$toolchain" "$prefix_map" "" -- "${options[@]}"

@@ -35,6 +35,8 @@ echo "Second build in $copy with umask $other_umask (the first had $(umask))"
     umask "$other_umask"
     cd "$copy"
     export BLACKJACK_WINDOWS_QT=$qt BLACKJACK_SIGN=0
+    # Really compiled again, not taken from a compiler cache the first filled.
+    export CCACHE_DISABLE=1
     unset SOURCE_DATE_EPOCH
     cmake --preset windows >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; exit 1; }
     cmake --build --preset windows --target blackjack_windows_dist -j 2 >"$work/build.log" 2>&1 ||

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "side_windows/side_accessibility.hpp"
 
-#include "assets/chosen_children_interface.hpp"
 #include "assets/picture_box.hpp"
+#include "assets/reader_interfaces.hpp"
 #include "platform/platform.hpp"
 #include "side_windows/about_window.hpp"
 #include "side_windows/link_label.hpp"
@@ -98,59 +98,6 @@ public:
     }
 };
 
-// The About window's lines of text, read as part of the window's
-// description; on their own they are lines of text a reader can review
-// (paragraphs where the desktop's readers know them).
-class ParagraphInterface : public QAccessibleWidget
-{
-public:
-    explicit ParagraphInterface(QLabel *label)
-        : QAccessibleWidget(label, platform::textLineRole())
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<QLabel *>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    // Read, not pressed nor focused.
-    QStringList actionNames() const override { return {}; }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return nullptr;
-        return QAccessibleWidget::interface_cast(type);
-    }
-};
-
-// A line of text in the Rules or winner window: its words, with nothing to
-// press and no focus to take (Qt's own label offers both, doing nothing).
-class TextInterface : public QAccessibleWidget
-{
-public:
-    explicit TextInterface(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<QLabel *>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QStringList actionNames() const override { return {}; }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return nullptr;
-        return QAccessibleWidget::interface_cast(type);
-    }
-};
-
 QAccessibleInterface *sideWindowInterfaceFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("frmRules")) {
@@ -168,10 +115,10 @@ QAccessibleInterface *sideWindowInterfaceFactory(const QString &className, QObje
     if (className == QLatin1String("QLabel")) {
         auto *label = qobject_cast<QLabel *>(object);
         if (label && qobject_cast<frmAcerca *>(label->parent()))
-            return new ParagraphInterface(label);
+            return new LineOfTextInterface(label, platform::textLineRole());
         if (label && (qobject_cast<frmRules *>(label->parent()) ||
                       qobject_cast<frmWinner *>(label->parent())))
-            return new TextInterface(label);
+            return new LineOfTextInterface(label, QAccessible::StaticText);
     }
     if (className == QLatin1String("LinkLabel")) {
         if (auto *link = qobject_cast<LinkLabel *>(object))

@@ -2,8 +2,8 @@
 
 #include "table/accessibility.hpp"
 
-#include "assets/chosen_children_interface.hpp"
 #include "assets/picture_box.hpp"
+#include "assets/reader_interfaces.hpp"
 #include "platform/platform.hpp"
 #include "table/amount_field_interface.hpp"
 #include "table/card_place.hpp"
@@ -211,11 +211,11 @@ private:
 // The out-of-money box: a window with its words and its button, nothing in
 // between. Qt would put the button in a nameless group that says it has the
 // keyboard focus whenever its button has it.
-class MessageBoxInterface : public QAccessibleWidget
+class MessageBoxInterface : public ChosenChildrenInterface
 {
 public:
     explicit MessageBoxInterface(QMessageBox *box)
-        : QAccessibleWidget(box, QAccessible::AlertMessage)
+        : ChosenChildrenInterface(box, QAccessible::AlertMessage)
     {
     }
 
@@ -236,28 +236,9 @@ public:
         }
     }
 
-    int childCount() const override { return int(children().size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> list = children();
-        if (index < 0 || index >= list.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(list.at(index));
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child || !child->object() || !child->object()->isWidgetType())
-            return -1;
-        return int(children().indexOf(static_cast<QWidget *>(child->object())));
-    }
-
-private:
-    QMessageBox *box() const { return static_cast<QMessageBox *>(widget()); }
-
+protected:
     // The labels that show something, then the buttons.
-    QList<QWidget *> children() const
+    QList<QWidget *> shownChildren() const override
     {
         QList<QWidget *> list;
         for (QLabel *label : box()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
@@ -268,25 +249,9 @@ private:
             list << button;
         return list;
     }
-};
 
-// An element that can be neither pressed nor given the focus: it offers a
-// reader no actions at all (Qt would offer its focus action, which puts the
-// keyboard focus where the player's keys cannot reach it, and a press that
-// does nothing).
-template <typename Base> class NothingToDo : public Base
-{
-public:
-    using Base::Base;
-
-    QStringList actionNames() const override { return {}; }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return nullptr;
-        return Base::interface_cast(type);
-    }
+private:
+    QMessageBox *box() const { return static_cast<QMessageBox *>(widget()); }
 };
 
 // A card place: names its card and its owner only while the card lies face up;

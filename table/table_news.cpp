@@ -2,6 +2,7 @@
 
 #include "table/table_news.hpp"
 
+#include "assets/reader_interfaces.hpp"
 #include "platform/platform.hpp"
 #include "table/amount_text.hpp"
 #include "table/card_place.hpp"
@@ -118,31 +119,6 @@ private:
         const QWidget *table = widget()->parentWidget();
         const int piece = widget()->property(pieceProperty).toInt();
         return piece != 0 && table && table->property(newestPieceProperty).toInt() == piece;
-    }
-};
-
-// The words of a notification: a text, with nothing to press or focus.
-class NewsWordsInterface : public QAccessibleWidget
-{
-public:
-    explicit NewsWordsInterface(QLabel *words) : QAccessibleWidget(words, QAccessible::StaticText)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return static_cast<const QLabel *>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QStringList actionNames() const override { return {}; }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return nullptr;
-        return QAccessibleWidget::interface_cast(type);
     }
 };
 
@@ -585,7 +561,7 @@ QAccessibleInterface *newsInterface(QObject *object)
         return nullptr;
     if (auto *words = qobject_cast<QLabel *>(object);
         words && words->property(newsWordsProperty).toBool())
-        return new NewsWordsInterface(words);
+        return new LineOfTextInterface(words, QAccessible::StaticText);
     if (!object->property(newsProperty).toBool())
         return nullptr;
     return new NewsInterface(static_cast<QWidget *>(object));

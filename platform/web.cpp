@@ -5,7 +5,9 @@
 // the keyboard focus mirrored inside the canvas as its active descendant.
 // The table is scaled to fill the page, keeping its proportions, and painted
 // at the screen's own pixel density: the page makes the canvas the table's
-// size at that scale (loader.js), and the table fills the canvas.
+// size at that scale (loader.js), and the table fills the canvas. When the
+// page changes size (a window resized, a phone turned) the page asks for the
+// new scale (blackjackScaleTo) and the game is drawn again at it.
 #include "platform/platform.hpp"
 
 #include <QAccessible>
@@ -16,10 +18,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <QtGui/private/qhighdpiscaling_p.h>
+
+#include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <cstdio>
@@ -326,6 +332,35 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// The game drawn at `scale` times its own size (on a canvas the page has
+// just made that size). Qt takes the scale the game started with from
+// QT_SCALE_FACTOR, once; a change comes on top of it as the screen's own
+// factor, and the screen then takes the canvas's new size, which is the
+// table's at the new scale. Every window is painted again, for the new
+// number of pixels.
+void scaleTo(double scale)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const double started = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    if (!screen || !(scale > 0) || !(started > 0) || !fittedTable)
+        return;
+    QHighDpiScaling::setScreenFactor(screen, scale / started);
+    val resize = val::module_property("qtResizeContainerElement");
+    val screenCanvas = canvas();
+    if (!resize.isUndefined() && !screenCanvas.isNull() && !screenCanvas.isUndefined())
+        resize(screenCanvas);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible())
+            window->update();
+    }
+}
+
+EMSCRIPTEN_BINDINGS(blackjack_scale)
+{
+    emscripten::function("blackjackScaleTo", &scaleTo);
+}
 
 void tellPage(const char *what)
 {

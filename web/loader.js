@@ -42,6 +42,7 @@
         if (state !== 'loading')
             return;
         show('playing');
+        refit();
         canvas.focus({ preventScroll: true });
         if (canKeepFiles() && !navigator.serviceWorker.controller)
             registerWorker();
@@ -190,20 +191,46 @@
     // window that much larger (QT_SCALE_FACTOR), at the screen's density
     // times that scale, so the pictures stay sharp. The canvas, which Qt
     // takes as its screen and fills with the table, is made the table's size
-    // at that scale, in the middle of the page. Chosen once, as the game
-    // starts: Qt cannot change its scale while it runs.
-    function fitCanvas(module) {
+    // at that scale, in the middle of the page. Qt takes the scale the game
+    // starts at from QT_SCALE_FACTOR; when the page changes size (a window
+    // resized, a phone turned) the game is asked to draw itself at the new
+    // one (blackjackScaleTo).
+    let scale = 0;
+    let refit = () => {};
+    function fittingScale() {
         const screen = document.getElementById('screen');
         const fit = Math.floor(Math.min(screen.clientWidth / 679,
                                         screen.clientHeight / 419) * 1000) / 1000;
-        if (!module.ENV || !(fit > 0) || !Number.isFinite(fit))
-            return;
-        module.ENV.QT_SCALE_FACTOR = String(fit);
+        return fit > 0 && Number.isFinite(fit) ? fit : 0;
+    }
+    function sizeCanvas(fit) {
+        scale = fit;
         // Whole CSS pixels, never less than the table: Qt reads the canvas's
         // size in them, and the table's own colour fills a part of a pixel
         // beyond its felt.
         canvas.style.width = `${Math.ceil(679 * fit)}px`;
         canvas.style.height = `${Math.ceil(419 * fit)}px`;
+    }
+    function fitCanvas(module) {
+        const fit = fittingScale();
+        if (!module.ENV || !fit)
+            return;
+        module.ENV.QT_SCALE_FACTOR = String(fit);
+        sizeCanvas(fit);
+        // Listened for before Qt listens to the same events, so that Qt
+        // measures the canvas at its new size. A change while the game
+        // loads is taken as it starts (started()).
+        refit = () => {
+            const newFit = fittingScale();
+            if (state !== 'playing' || !newFit || newFit === scale ||
+                typeof module.blackjackScaleTo !== 'function')
+                return;
+            sizeCanvas(newFit);
+            module.blackjackScaleTo(newFit);
+        };
+        window.addEventListener('resize', () => refit());
+        if (window.visualViewport)
+            window.visualViewport.addEventListener('resize', () => refit());
     }
 
     function canKeepFiles() {

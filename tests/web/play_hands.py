@@ -7,14 +7,17 @@ user hears them:
     play_hands.py mouse|pen|touch|keys|phone --page <folder> --serve <serve.py> --work <folder>
 
   mouse   clicks at the elements' places on a desktop-sized page (1280×800),
-          which the table fills as far as its proportions let it;
+          which the table fills as far as its proportions let it; between
+          the hands the window is made smaller (960×600), and the table is
+          drawn again to fill it;
   pen     the same clicks made with a pen;
   touch   taps there, with touch input on;
   keys    Tab, Shift+Tab, Space and Enter only, from the focus the game
           starts with; the focus a reader is told is checked after every key;
   phone   a phone's screen (390×844 CSS pixels at 3 device pixels each,
           touch): the table fits it whole, keeps its proportions and is drawn
-          for its pixels, and hand 1 is played by taps.
+          for its pixels; hand 1 is played by taps, then the phone is turned
+          on its side (844×390) and hand 2 is played so.
 
 In each: the money, the bet, the cards showing and the outcome after every
 move; the news in the accessibility tree's live region, every piece once, in
@@ -169,6 +172,18 @@ def check_fits(game, checks, width, height, ratio, where):
          f"painted at a pixel ratio of {state['ratio']:.3f}; canvas {cw}×{ch}")
 
 
+def resize(game, checks, width, height, ratio, mobile, where):
+    """The page changes size while the game plays: the table is drawn again
+    at the scale that fills the new size."""
+    game.page.set_viewport(width, height, ratio, mobile=mobile, touch=mobile)
+    scale = int(min(width / 679, height / 419) * 1000) / 1000
+    game.wait(lambda s: abs(s["ratio"] - ratio * scale) < 0.001 and
+              abs(s["rects"]["window"][2] - 679 * scale) <= 1,
+              f"the table drawn again at the scale {scale} after the page became "
+              f"{width}×{height}")
+    check_fits(game, checks, width, height, ratio, where)
+
+
 def main():
     options = arguments(__doc__, (["mode"], {"choices": ["mouse", "pen", "touch", "keys", "phone"]}))
     mode = options.mode
@@ -196,13 +211,20 @@ def main():
                 checks.check(ok, f"start: a reader is told the focus is on {seen}, "
                                  "not on ('Tu dinero', 'textbox', '300')")
                 play(game, reader, checks, KEY_HANDS, "keys")
+            elif mode in ("mouse", "phone"):
+                how = "mouse" if mode == "mouse" else "touch"
+                if play(game, reader, checks, POINTER_HANDS[:1], how):
+                    if mode == "phone":
+                        resize(game, checks, 844, 390, 3, True, "phone on its side")
+                    else:
+                        resize(game, checks, 960, 600, 1, False, "smaller window")
+                    play(game, reader, checks, POINTER_HANDS[1:], how)
             else:
-                how = mode if mode in ("mouse", "pen") else "touch"
-                hands = POINTER_HANDS[:1] if mode == "phone" else POINTER_HANDS
-                play(game, reader, checks, hands, how)
+                how = mode if mode == "pen" else "touch"
+                play(game, reader, checks, POINTER_HANDS, how)
             state = game.state()
             played = ["Ganaste, tienes 21 y el dealer tiene 24",
-                      "Perdiste, tienes 29 y el dealer tiene 18"][:1 if mode == "phone" else 2]
+                      "Perdiste, tienes 29 y el dealer tiene 18"]
             checks.check(state["outcomes"] == played,
                          f"the table showed the outcomes {state['outcomes']}, not {played}")
             note(f"the table at the end: money {state['money']}, outcomes {state['outcomes']}")

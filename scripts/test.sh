@@ -36,11 +36,11 @@ setsid "$root/scripts/web-qt.sh" >/dev/null 2>"$web_qt_log" &
 web_qt_build=$!
 trap 'kill -TERM -- -$qt_build -$web_qt_build 2>/dev/null || true' EXIT
 
-# The game's own builds for Linux and Windows go through ccache, whose cache
-# sits beside the Qts (${XDG_CACHE_HOME:-~/.cache}/ccache): a run after the
-# first compiles only what changed, in whatever folder the clone is. (The
-# Qts are built without it, once; the web build's compiler is emscripten's;
-# the Windows reproducibility check builds its second copy without it.)
+# The game's own builds go through ccache, whose cache sits beside the Qts
+# (${XDG_CACHE_HOME:-~/.cache}/ccache): a run after the first compiles only
+# what changed, in whatever folder the clone is. (The Qts are built without
+# it, once; emscripten hands its own compiler to ccache, below; the Windows
+# reproducibility check builds its second copy without it.)
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
@@ -69,7 +69,7 @@ if wait "$web_qt_build"; then
     # The painter and the Linux table of the pictures test come from the
     # "test" build above.
     step "web: the page and its tests (scripts/build-web.sh --test)"
-    env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER \
+    env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER EM_COMPILER_WRAPPER=ccache \
         "$root/scripts/build-web.sh" --test --host-build "build/${BLACKJACK_BUILD_PREFIX:-}test" ||
         failed+=(web)
 else

@@ -3,8 +3,9 @@
 # Installs what is missing, builds the game with its tests and runs them all:
 # as shipped, then under AddressSanitizer and UndefinedBehaviorSanitizer with
 # leak checking (the "test" and "sanitize" presets of CMakePresets.json), then
-# the Windows build under Wine (scripts/build-windows.sh --test), then the web
-# page in Chromium (scripts/build-web.sh --test).
+# the Windows build under Wine (scripts/build-windows.sh --test) and the web
+# page in Chromium (scripts/build-web.sh --test), the one whose Qt is there
+# first going first.
 # Safe to run again: it only installs what is missing and rebuilds what changed.
 #
 # The builds go to build/test, build/sanitize, build/windows and build/web; with
@@ -53,28 +54,48 @@ for preset in test sanitize; do
     ctest --preset "$preset" -j "$jobs" || failed+=("$preset")
 done
 
-step "windows: Qt for Windows (scripts/windows-qt.sh)"
-if wait "$qt_build"; then
-    cat "$qt_log"
-    step "windows: the game and its tests under Wine (scripts/build-windows.sh --test)"
-    "$root/scripts/build-windows.sh" --test || failed+=(windows)
-else
-    cat "$qt_log" >&2
-    failed+=(windows)
-fi
+windows_suite() {
+    step "windows: Qt for Windows (scripts/windows-qt.sh)"
+    if wait "$qt_build"; then
+        cat "$qt_log"
+        step "windows: the game and its tests under Wine (scripts/build-windows.sh --test)"
+        "$root/scripts/build-windows.sh" --test || failed+=(windows)
+    else
+        cat "$qt_log" >&2
+        failed+=(windows)
+    fi
+}
 
-step "web: Qt for WebAssembly (scripts/web-qt.sh)"
-if wait "$web_qt_build"; then
-    cat "$web_qt_log"
-    # The painter and the Linux table of the pictures test come from the
-    # "test" build above.
-    step "web: the page and its tests (scripts/build-web.sh --test)"
-    env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER EM_COMPILER_WRAPPER=ccache \
-        "$root/scripts/build-web.sh" --test --host-build "build/${BLACKJACK_BUILD_PREFIX:-}test" ||
+web_suite() {
+    step "web: Qt for WebAssembly (scripts/web-qt.sh)"
+    if wait "$web_qt_build"; then
+        cat "$web_qt_log"
+        # The painter and the Linux table of the pictures test come from the
+        # "test" build above.
+        step "web: the page and its tests (scripts/build-web.sh --test)"
+        env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER EM_COMPILER_WRAPPER=ccache \
+            "$root/scripts/build-web.sh" --test --host-build "build/${BLACKJACK_BUILD_PREFIX:-}test" ||
+            failed+=(web)
+    else
+        cat "$web_qt_log" >&2
         failed+=(web)
+    fi
+}
+
+# The suite whose Qt is there first runs first, while the other Qt may still
+# be building (on a machine that has neither yet, the web one is usually
+# done first). A build that has ended is no longer running; wait then gives
+# its status.
+running() { kill -0 "$1" 2>/dev/null; }
+while running "$qt_build" && running "$web_qt_build"; do
+    sleep 5
+done
+if running "$qt_build"; then
+    web_suite
+    windows_suite
 else
-    cat "$web_qt_log" >&2
-    failed+=(web)
+    windows_suite
+    web_suite
 fi
 
 step "done"

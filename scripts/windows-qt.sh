@@ -28,8 +28,9 @@ toolchain="$root/cmake/mingw-w64.cmake"
 # font database, which is then not built, and no program links. Its separate
 # direct2d platform, which compiles the whole windows platform a second time,
 # is left out.) Every widget and document format the game does not use is
-# left out too, the same list as the web Qt's: less to compile on a machine
-# that builds both Qts.
+# left out too, the same list as the web Qt's (but for the input dialog,
+# which the windowsvista style includes unconditionally): less to compile on
+# a machine that builds both Qts.
 options=(
     -static -release -optimize-size
     -xplatform win32-g++ -qt-host-path /usr
@@ -46,7 +47,7 @@ options=(
     -no-feature-toolbox -no-feature-columnview -no-feature-fscompleter
     -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard
     -no-feature-splashscreen -no-feature-commandlinkbutton -no-feature-keysequenceedit
-    -no-feature-fontcombobox -no-feature-graphicsview -no-feature-inputdialog
+    -no-feature-fontcombobox -no-feature-graphicsview
     -no-feature-errormessage -no-feature-progressdialog -no-feature-datawidgetmapper
     -no-feature-whatsthis
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre

@@ -4,8 +4,7 @@
 # as shipped, then under AddressSanitizer and UndefinedBehaviorSanitizer with
 # leak checking (the "test" and "sanitize" presets of CMakePresets.json), then
 # the Windows build under Wine (scripts/build-windows.sh --test) and the web
-# page in Chromium (scripts/build-web.sh --test), the one whose Qt is there
-# first going first.
+# page in Chromium (scripts/build-web.sh --test), side by side.
 # Safe to run again: it only installs what is missing and rebuilds what changed.
 #
 # The builds go to build/test, build/sanitize, build/windows and build/web; with
@@ -54,49 +53,61 @@ for preset in test sanitize; do
     ctest --preset "$preset" -j "$jobs" || failed+=("$preset")
 done
 
+# The Windows suite (Wine) and the web suite (Chromium) each start as soon
+# as their Qt is there, and run side by side: much of each is waiting on a
+# program under test, which leaves the other core to the other suite. Each
+# writes to a log of its own, shown whole when both are done.
 windows_suite() {
-    step "windows: Qt for Windows (scripts/windows-qt.sh)"
-    if wait "$qt_build"; then
-        cat "$qt_log"
-        step "windows: the game and its tests under Wine (scripts/build-windows.sh --test)"
-        "$root/scripts/build-windows.sh" --test || failed+=(windows)
-    else
-        cat "$qt_log" >&2
-        failed+=(windows)
-    fi
+    cat "$qt_log"
+    "$root/scripts/build-windows.sh" --test
 }
-
 web_suite() {
-    step "web: Qt for WebAssembly (scripts/web-qt.sh)"
-    if wait "$web_qt_build"; then
-        cat "$web_qt_log"
-        # The painter and the Linux table of the pictures test come from the
-        # "test" build above.
-        step "web: the page and its tests (scripts/build-web.sh --test)"
-        env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER EM_COMPILER_WRAPPER=ccache \
-            "$root/scripts/build-web.sh" --test --host-build "build/${BLACKJACK_BUILD_PREFIX:-}test" ||
-            failed+=(web)
-    else
-        cat "$web_qt_log" >&2
-        failed+=(web)
-    fi
+    cat "$web_qt_log"
+    # The painter and the Linux table of the pictures test come from the
+    # "test" build above.
+    env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER EM_COMPILER_WRAPPER=ccache \
+        "$root/scripts/build-web.sh" --test --host-build "build/${BLACKJACK_BUILD_PREFIX:-}test"
 }
-
-# The suite whose Qt is there first runs first, while the other Qt may still
-# be building (on a machine that has neither yet, the web one is usually
-# done first). A build that has ended is no longer running; wait then gives
-# its status.
+run_suite() {
+    local name=$1 status=0
+    "${name}_suite" || status=$?
+    step "$name: ended$([[ $status -eq 0 ]] || echo ", failing")"
+    return "$status"
+}
+declare -A qt_of=([windows]=$qt_build [web]=$web_qt_build)
+declare -A qt_log_of=([windows]=$qt_log [web]=$web_qt_log)
+declare -A what_of=([windows]="the game and its tests under Wine (scripts/build-windows.sh --test)"
+                    [web]="the page and its tests in Chromium (scripts/build-web.sh --test)")
+declare -A suite_of=()
+# A Qt build that has ended is no longer running; wait then gives its status.
 running() { kill -0 "$1" 2>/dev/null; }
-while running "$qt_build" && running "$web_qt_build"; do
-    sleep 5
+step "windows and web: waiting for Qt for Windows and Qt for WebAssembly"
+while [[ ${#qt_of[@]} -gt 0 ]]; do
+    for name in "${!qt_of[@]}"; do
+        running "${qt_of[$name]}" && continue
+        status=0
+        wait "${qt_of[$name]}" || status=$?
+        unset "qt_of[$name]"
+        if [[ $status -ne 0 ]]; then
+            step "$name: its Qt failed"
+            cat "${qt_log_of[$name]}" >&2
+            failed+=("$name")
+            continue
+        fi
+        step "$name: ${what_of[$name]}, into build/$name-suite.log"
+        run_suite "$name" >"build/$name-suite.log" 2>&1 &
+        suite_of[$name]=$!
+    done
+    [[ ${#qt_of[@]} -eq 0 ]] || sleep 5
 done
-if running "$qt_build"; then
-    web_suite
-    windows_suite
-else
-    windows_suite
-    web_suite
-fi
+for name in windows web; do
+    [[ -n "${suite_of[$name]:-}" ]] || continue
+    status=0
+    wait "${suite_of[$name]}" || status=$?
+    echo "=== $name: build/$name-suite.log"
+    cat "build/$name-suite.log"
+    [[ $status -eq 0 ]] || failed+=("$name")
+done
 
 step "done"
 if [[ ${#failed[@]} -gt 0 ]]; then

@@ -16,6 +16,28 @@ use_given_qt() {
     exit 0
 }
 
+# Prints, one a line, the configure options that leave out the document
+# formats and widgets the game does not use, the same for both Qts, with a
+# Qt's own further ones ($@) before the last four. (The web Qt also leaves
+# out the input dialog, which Qt 6.4's windowsvista style includes whatever
+# the features say.) The order is part of each Qt's cache name.
+unused_features() {
+    printf '%s\n' \
+        -no-feature-movie -no-feature-pdf -no-feature-picture \
+        -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter \
+        -no-feature-style-stylesheet -no-feature-sessionmanager -no-feature-systemtrayicon \
+        -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dial \
+        -no-feature-lcdnumber -no-feature-undoview -no-feature-undogroup -no-feature-undostack \
+        -no-feature-undocommand -no-feature-syntaxhighlighter -no-feature-dockwidget \
+        -no-feature-toolbox -no-feature-columnview -no-feature-fscompleter \
+        -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard \
+        -no-feature-splashscreen -no-feature-commandlinkbutton -no-feature-keysequenceedit \
+        -no-feature-fontcombobox -no-feature-graphicsview \
+        "$@" \
+        -no-feature-errormessage -no-feature-progressdialog -no-feature-datawidgetmapper \
+        -no-feature-whatsthis
+}
+
 # The version of Debian's qt6-base whose host tools (moc, rcc) the build uses,
 # without Debian's revision: the version of Qt to build.
 debian_qt_version() {

@@ -25,9 +25,10 @@ web_env "$cache"
 
 # Only what the game uses: Core, Gui and Widgets, with Qt's own copies of the
 # libraries they need, no threads (a page served without cross-origin
-# isolation has none). Every widget the game and its message box do not use
-# is left out: the style and the accessibility factory name them all, and
-# whatever they name ends up in what every player downloads.
+# isolation has none). Every widget and format the game and its message box
+# do not use is left out (unused_features, and the input dialog): the style
+# and the accessibility factory name them all, and whatever they name ends
+# up in what every player downloads.
 options=(
     -static -release -optimize-size
     -xplatform wasm-emscripten -qt-host-path /usr
@@ -36,18 +37,8 @@ options=(
     -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-feature-testlib
     -no-feature-jpeg -no-feature-gif -no-feature-imageformat_bmp -no-feature-imageformat_ppm
-    -no-feature-imageformat_xbm -no-feature-movie -no-feature-pdf -no-feature-picture
-    -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    -no-feature-style-stylesheet -no-feature-sessionmanager -no-feature-systemtrayicon
-    -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dial
-    -no-feature-lcdnumber -no-feature-undoview -no-feature-undogroup -no-feature-undostack
-    -no-feature-undocommand -no-feature-syntaxhighlighter -no-feature-dockwidget
-    -no-feature-toolbox -no-feature-columnview -no-feature-fscompleter
-    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard
-    -no-feature-splashscreen -no-feature-commandlinkbutton -no-feature-keysequenceedit
-    -no-feature-fontcombobox -no-feature-graphicsview -no-feature-inputdialog
-    -no-feature-errormessage -no-feature-progressdialog -no-feature-datawidgetmapper
-    -no-feature-whatsthis
+    -no-feature-imageformat_xbm
+    $(unused_features -no-feature-inputdialog)
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
 )
 # The folder Qt is compiled in is written as "qt" wherever the compiler would

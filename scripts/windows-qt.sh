@@ -28,9 +28,8 @@ toolchain="$root/cmake/mingw-w64.cmake"
 # font database, which is then not built, and no program links. Its separate
 # direct2d platform, which compiles the whole windows platform a second time,
 # is left out.) Every widget and document format the game does not use is
-# left out too, the same list as the web Qt's (but for the input dialog,
-# which the windowsvista style includes unconditionally): less to compile on
-# a machine that builds both Qts.
+# left out too (unused_features): less to compile on a machine that builds
+# both Qts.
 options=(
     -static -release -optimize-size
     -xplatform win32-g++ -qt-host-path /usr
@@ -38,18 +37,7 @@ options=(
     -no-opengl -no-feature-vulkan -no-feature-direct2d1_1
     -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
-    -no-feature-jpeg -no-feature-gif -no-feature-movie -no-feature-pdf -no-feature-picture
-    -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    -no-feature-style-stylesheet -no-feature-sessionmanager -no-feature-systemtrayicon
-    -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-dial
-    -no-feature-lcdnumber -no-feature-undoview -no-feature-undogroup -no-feature-undostack
-    -no-feature-undocommand -no-feature-syntaxhighlighter -no-feature-dockwidget
-    -no-feature-toolbox -no-feature-columnview -no-feature-fscompleter
-    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard
-    -no-feature-splashscreen -no-feature-commandlinkbutton -no-feature-keysequenceedit
-    -no-feature-fontcombobox -no-feature-graphicsview
-    -no-feature-errormessage -no-feature-progressdialog -no-feature-datawidgetmapper
-    -no-feature-whatsthis
+    -no-feature-jpeg -no-feature-gif $(unused_features)
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
     -feature-relocatable
 )

@@ -49,10 +49,23 @@ SERVE = os.path.join(HERE, "..", "..", "web", "serve.py")
 # frame after it, and keeps the program's memory as the page instantiates it.
 PROBE = r"""
 (() => {
+    // When the program has arrived and is compiled (the page compiles it as
+    // it downloads), and when it is instantiated, to split the first frame.
+    for (const name of ['compile', 'compileStreaming']) {
+        const original = WebAssembly[name];
+        if (typeof original !== 'function')
+            continue;
+        WebAssembly[name] = function () {
+            const compiled = original.apply(this, arguments);
+            compiled.then(() => { window.blackjackBenchCompiled = performance.now(); });
+            return compiled;
+        };
+    }
     const instantiate = WebAssembly.instantiate;
     WebAssembly.instantiate = function (source, imports) {
         const made = instantiate.apply(this, arguments);
         made.then((result) => {
+            window.blackjackBenchInstantiated = performance.now();
             // An optimised build gives its exports short names: the memory
             // is the export (or import) that is one.
             const isMemory = (value) => value instanceof WebAssembly.Memory;
@@ -92,7 +105,25 @@ def load(page, url):
     memory = page.evaluate("window.blackjackBenchBytes")
     transferred = sum(event.get("encodedDataLength", 0)
                       for event in page.events_since("Network.loadingFinished", since))
+    phases.append([page.evaluate("window.blackjackBenchCompiled || 0"),
+                   page.evaluate("window.blackjackBenchInstantiated || 0"), started, frame])
     return frame, started, memory, transferred
+
+
+# Each load's moments (program compiled, instantiated, table shown, first
+# frame), in the order the loads were made; split per kind in main().
+phases = []
+
+
+def split(moments):
+    """Where a kind of load spends its time, as medians of each step."""
+    steps = [("downloaded and compiled", 0, None), ("instantiated", 1, 0),
+             ("Qt started and showed the table", 2, 1), ("first frame drawn", 3, 2)]
+    parts = []
+    for label, end, begin in steps:
+        lengths = [m[end] - (m[begin] if begin is not None else 0) for m in moments]
+        parts.append(f"{label} {statistics.median(lengths):.0f} ms")
+    return ", ".join(parts)
 
 
 def spread(times):
@@ -165,6 +196,7 @@ def main():
 
             page = probe(session.browser().page())
             load(page, server.url)
+            del phases[-1]
             page.service_worker_ready(timeout=120)
             page.wait_for("navigator.serviceWorker.controller !== null", 60,
                           what="the service worker taking the page")
@@ -181,6 +213,10 @@ def main():
     print(f"cold (no cache, no service worker): {spread(cold)}")
     print(f"cold, first page of a new browser:  {spread(fresh)}")
     print(f"warm (kept by the service worker):  {spread(warm)}")
+    print("Where the time goes (medians, each step from the end of the one before):")
+    for label, moments in (("cold", phases[:runs]), ("cold, new browser", phases[runs:2 * runs]),
+                           ("warm", phases[2 * runs:])):
+        print(f"  {label}: {split(moments)}")
     print(f"bytes a cold load transferred: {statistics.median(transferred):,.0f}")
     known = [m for m in memories if m]
     if known:

@@ -22,7 +22,10 @@ times in one headless Chromium (Debian's, WebGL drawn in software).
    - warm: one profile, after a first visit that lets the service worker take
      the game's files; each load is answered by the worker (and may use
      what the browser keeps of compiled code, as a returning player's does).
-   At least 10 loads of each; the median, the fastest and the slowest.
+   At least 10 loads of each; the median, the fastest and the slowest; and
+   where each kind of load spends its time (medians): the program
+   downloaded and compiled, instantiated, Qt's start up to the table shown,
+   and the frame drawn.
 2. The bytes of each file of the folder: as served (web/serve.py sends them
    as they are), and compressed by gzip -9 and by brotli -q 11, as a server
    that compresses would send them; and what a cold load transferred.

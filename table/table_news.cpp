@@ -7,6 +7,7 @@
 #include "table/amount_text.hpp"
 #include "table/card_place.hpp"
 #include "table/card_rules.hpp"
+#include "table/table_window.hpp"
 #include "table/timings.hpp"
 
 #include <QAccessible>
@@ -222,6 +223,15 @@ public:
         m_secondPass = window->findChild<QTimer *>(QStringLiteral("tmrZarn"));
         if (m_secondPass)
             connect(m_secondPass, &QTimer::timeout, this, [this] { scheduleReview(); });
+        // A reader's "Juego Nuevo" (UI Automation's Invoke on the menu item)
+        // reaches the game straight away, with no key or click before it:
+        // what the last turn changed is gathered before the table is cleared.
+        if (auto *game = qobject_cast<frmZarn *>(window)) {
+            connect(game, &frmZarn::clearingTable, this, [this] {
+                if (m_reviewPending)
+                    review();
+            });
+        }
         if (auto *newGame = window->findChild<QAction *>(QStringLiteral("NewGame"))) {
             connect(newGame, &QAction::triggered, this, [this] {
                 m_newGame = true;

@@ -431,6 +431,7 @@ void frmZarn::chipClick(int chip)
 
 void frmZarn::ClearTable()
 {
+    emit clearingTable();
     // A reset ends the hand in play: no automatic stand or second settlement
     // pass may reach the cleared table, and the old hand's buttons go dark.
     m_tmrPlay->stop();

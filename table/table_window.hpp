@@ -56,6 +56,11 @@ public:
 
     void CheckBankroll();
 
+signals:
+    // At the start of ClearTable, while the table still shows what it is
+    // about to put away.
+    void clearingTable();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;

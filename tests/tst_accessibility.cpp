@@ -871,6 +871,24 @@ private slots:
         QVERIFY(news.eachToldOnceAndKept());
     }
 
+    // A reader's "Juego Nuevo" (UI Automation's Invoke on the menu item)
+    // triggers the game straight away, with no key or click before it. When it
+    // follows a deal before the table was looked at, the deal is still told,
+    // before the new game.
+    void newGameAtOnceAfterADealLosesNoNews()
+    {
+        NewsRecorder news;
+        TableFixture t({hand});
+        t.placeBet({4});
+        QTRY_COMPARE(news.told.size(), 1);
+        t.click("cmd2");
+        t.trigger("NewGame");
+        QTRY_COMPARE(news.told.mid(1).join(QStringLiteral(". ")),
+                     QStringLiteral("Cartas del dealer: una tapada y 4 de tréboles. Tus cartas: "
+                                    "9 de picas y 8 de picas. Juego Nuevo. Tu dinero: 300"));
+        QVERIFY(news.eachToldOnceAndKept());
+    }
+
     // Turns that follow each other before the last one's news could be told
     // (cards asked for in a row, "Continuar" before the second settlement
     // pass, a chip at once after it) lose nothing: what they changed is

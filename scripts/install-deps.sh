@@ -34,11 +34,18 @@ windows_tools=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-
 # measure what a player downloads.
 web_tools=(emscripten nodejs node-acorn python3-fonttools dpkg-dev xz-utils qt6-base-dev-tools zip
     chromium python3-websocket brotli fonts-liberation fonts-dejavu-core)
+# Building the two Qts alone (scripts/windows-qt.sh, scripts/web-qt.sh): the
+# cross-compilers, the host's Qt tools and dpkg-source for Debian's Qt source.
+# The test command installs these first, so that the Qts start building at
+# once, and the rest while they build.
+qt_build_tools=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
+    qt6-base-dev-tools emscripten nodejs node-acorn)
 # Extra needs: --package (building the Debian package), --tests (validators,
 # the package and its checks: lintian, hardening-check from devscripts; the
 # virtual desktop and its screen reader),
 # --windows (the Windows build and its tests under Wine: scripts/build-windows.sh),
 # --web (the web page and its tests in Chromium: scripts/build-web.sh),
+# --qt-builds (only what building both Qts takes),
 # --bench (benchmarks), --screenshots (a virtual display for the README
 # picture).
 for need in "$@"; do
@@ -48,6 +55,7 @@ for need in "$@"; do
         --package) packages+=("${package_tools[@]}") ;;
         --windows) packages+=("${windows_tools[@]}") ;;
         --web) packages+=("${web_tools[@]}") ;;
+        --qt-builds) packages+=("${qt_build_tools[@]}") ;;
         --bench) packages+=(libbenchmark-dev) ;;
         --screenshots) packages+=(xvfb xauth imagemagick) ;;
         *) echo "install-deps.sh: unknown option $need" >&2; exit 2 ;;

@@ -18,7 +18,10 @@ step() {
     local seconds=$(( $(date +%s) - started ))
     printf '=== %s [%d:%02d]\n' "$1" $((seconds / 60)) $((seconds % 60))
 }
-"$root/scripts/install-deps.sh" --tests --windows --web
+# What building the two Qts takes is installed first, so that they start at
+# once on a new machine; the rest (Wine, Chromium, the desktop's screen reader,
+# the package checks) is installed while they build.
+"$root/scripts/install-deps.sh" --qt-builds
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root"
 
@@ -35,6 +38,8 @@ qt_build=$!
 setsid "$root/scripts/web-qt.sh" >/dev/null 2>"$web_qt_log" &
 web_qt_build=$!
 trap 'kill -TERM -- -$qt_build -$web_qt_build 2>/dev/null || true' EXIT
+step "install what the tests need"
+"$root/scripts/install-deps.sh" --tests --windows --web
 
 # The game's own builds go through ccache, whose cache sits beside the Qts
 # (${XDG_CACHE_HOME:-~/.cache}/ccache): a run after the first compiles only

@@ -3,8 +3,9 @@
 #pragma once
 
 // What screen readers are given for elements they read but never press nor
-// focus, and for windows and areas that show a reader only some of their
-// child widgets. Shared by the table, its news and the side windows.
+// focus, for the game's buttons, which they press only while enabled, and for
+// windows and areas that show a reader only some of their child widgets.
+// Shared by the table, its news and the side windows.
 
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -28,6 +29,47 @@ public:
             return nullptr;
         return Base::interface_cast(type);
     }
+};
+
+// A button of the game pressed by a reader as by a click while it is enabled;
+// a disabled one offers no actions at all, so a reader finds nothing to press
+// on it (readers ask for the actions themselves, as UI Automation's Invoke does
+// on Windows; Qt's own button offers a press that does nothing). An enabled
+// one also takes the focus as Tab gives it. press() says what a press does.
+class PressableWhileEnabled : public QAccessibleWidget
+{
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QStringList actionNames() const override
+    {
+        if (!widget()->isEnabled())
+            return {};
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        if (actionName == pressAction())
+            press();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    // The game's keys are its own (see the README), not the reader's.
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface && !widget()->isEnabled())
+            return nullptr;
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+protected:
+    virtual void press() = 0;
 };
 
 // A line of text: its words, unless it was given a name of its own, with

@@ -77,11 +77,11 @@ QString faceUpName(const CardPlace *place)
 
 // A chip: a button worth its value, pressed by the screen reader as by a click
 // while it can bet.
-class ChipInterface : public QAccessibleWidget
+class ChipInterface : public PressableWhileEnabled
 {
 public:
     ChipInterface(PictureBox *chip, int value)
-        : QAccessibleWidget(chip, QAccessible::Button), m_value(value)
+        : PressableWhileEnabled(chip, QAccessible::Button), m_value(value)
     {
     }
 
@@ -92,49 +92,21 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // A disabled chip offers nothing to press; an enabled one takes the
-    // focus as Tab gives it.
-    QStringList actionNames() const override
-    {
-        if (!widget()->isEnabled())
-            return {};
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        // A chip that cannot bet ignores the mouse, and so it ignores this
-        // press too.
-        if (actionName == pressAction())
-            static_cast<PictureBox *>(widget())->press();
-        else if (widget()->isEnabled())
-            QAccessibleWidget::doAction(actionName);
-    }
-
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-    // Readers ask for the actions themselves (UI Automation's Invoke on
-    // Windows): a chip that cannot bet has none to give.
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface && !widget()->isEnabled())
-            return nullptr;
-        return QAccessibleWidget::interface_cast(type);
-    }
+protected:
+    // Bets at once, as a click does.
+    void press() override { static_cast<PictureBox *>(widget())->press(); }
 
 private:
     int m_value;
 };
 
 // A command button of the table ("Repartir", "Pedir", "Parar",
-// "Continuar"): pressed by a reader as by a click while it is enabled; a
-// button the game has turned off offers nothing at all, so a reader finds
-// nothing to press on it (Qt's own button offers a press that does nothing).
-class TableButtonInterface : public QAccessibleWidget
+// "Continuar"), pressed by a reader as by a click while it is enabled.
+class TableButtonInterface : public PressableWhileEnabled
 {
 public:
     explicit TableButtonInterface(QPushButton *button)
-        : QAccessibleWidget(button, QAccessible::Button)
+        : PressableWhileEnabled(button, QAccessible::Button)
     {
     }
 
@@ -154,35 +126,6 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override
-    {
-        if (!widget()->isEnabled())
-            return {};
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (!widget()->isEnabled())
-            return;
-        // Down at once and up a moment later, as Qt's own button does; a
-        // press that comes up after the game has turned the button off
-        // clicks nothing (GameButton).
-        if (actionName == pressAction())
-            button()->animateClick();
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface && !widget()->isEnabled())
-            return nullptr;
-        return QAccessibleWidget::interface_cast(type);
-    }
-
     // A button of the out-of-money box sits right in the box for a reader
     // (see MessageBoxInterface).
     QAccessibleInterface *parent() const override
@@ -191,6 +134,12 @@ public:
             return QAccessible::queryAccessibleInterface(box);
         return QAccessibleWidget::parent();
     }
+
+protected:
+    // Down at once and up a moment later, as Qt's own button does; a press
+    // that comes up after the game has turned the button off clicks nothing
+    // (GameButton).
+    void press() override { button()->animateClick(); }
 
 private:
     QPushButton *button() const { return static_cast<QPushButton *>(widget()); }

@@ -6,8 +6,9 @@
 // The table is scaled to fill the page, keeping its proportions, and painted
 // at the screen's own pixel density: the page makes the canvas the table's
 // size at that scale (loader.js), and the table fills the canvas. When the
-// page changes size (a window resized, a phone turned) the page asks for the
-// new scale (blackjackScaleTo) and the game is drawn again at it.
+// page changes size (a window resized, a phone turned) or density (the window
+// moved to another screen) the page asks for the new scale (blackjackScaleTo)
+// and the game is drawn again at it.
 #include "platform/platform.hpp"
 
 #include <QAccessible>
@@ -338,7 +339,7 @@ protected:
 // QT_SCALE_FACTOR, once; a change comes on top of it as the screen's own
 // factor, and the screen then takes the canvas's new size, which is the
 // table's at the new scale. Every window is painted again, for the new
-// number of pixels.
+// number of pixels (and the page's new density, when that changed).
 void scaleTo(double scale)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -352,7 +353,16 @@ void scaleTo(double scale)
         resize(screenCanvas);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
-        if (window->isVisible())
+        if (!window->isVisible())
+            continue;
+        // What Qt does when a window moves to another screen: every widget
+        // hears of it, and the window is painted again whole into a new
+        // picture. (A plain repaint is not enough when the pixel ratio
+        // changed: Qt 6.4 then remakes the window's picture at the new
+        // ratio without painting it all, and the rest shows what the
+        // memory held.)
+        QWindow *handle = window->windowHandle();
+        if (!handle || !QMetaObject::invokeMethod(handle, "handleScreenChange", Qt::DirectConnection))
             window->update();
     }
 }

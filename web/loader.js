@@ -196,6 +196,8 @@
     // resized, a phone turned) the game is asked to draw itself at the new
     // one (blackjackScaleTo).
     let scale = 0;
+    // The screen's pixels per CSS pixel the canvas was last sized for.
+    let density = 0;
     let refit = () => {};
     function fittingScale() {
         const screen = document.getElementById('screen');
@@ -205,6 +207,7 @@
     }
     function sizeCanvas(fit) {
         scale = fit;
+        density = window.devicePixelRatio;
         // Whole CSS pixels, never less than the table: Qt reads the canvas's
         // size in them, and the table's own colour fills a part of a pixel
         // beyond its felt.
@@ -222,7 +225,8 @@
         // loads is taken as it starts (started()).
         refit = () => {
             const newFit = fittingScale();
-            if (state !== 'playing' || !newFit || newFit === scale ||
+            if (state !== 'playing' || !newFit ||
+                (newFit === scale && window.devicePixelRatio === density) ||
                 typeof module.blackjackScaleTo !== 'function')
                 return;
             sizeCanvas(newFit);
@@ -231,6 +235,16 @@
         window.addEventListener('resize', () => refit());
         if (window.visualViewport)
             window.visualViewport.addEventListener('resize', () => refit());
+        watchDensity();
+    }
+    // The page's density can change without a resize (the window moved to
+    // a screen of another density), and not every browser tells a page so:
+    // it is looked at a few times a second, which costs next to nothing.
+    function watchDensity() {
+        setInterval(() => {
+            if (window.devicePixelRatio !== density)
+                refit();
+        }, 250);
     }
 
     function canKeepFiles() {

@@ -9,7 +9,7 @@ user hears them:
   mouse   clicks at the elements' places on a desktop-sized page (1280×800),
           which the table fills as far as its proportions let it; between
           the hands the window is made smaller (960×600), and the table is
-          drawn again to fill it;
+          drawn again to fill it, then for a screen of twice the density;
   pen     the same clicks made with a pen;
   touch   taps there, with touch input on;
   keys    Tab, Shift+Tab, Space and Enter only, from the focus the game
@@ -27,11 +27,14 @@ page or its accessibility tree before the hand ends, and told when it ends.
 Exits 0 when every check passed, 1 otherwise.
 """
 
+import os
 import sys
 
-from cdp import Checks, Failure, Session, note
+import png
+from cdp import DEFAULT_TIMEOUT, Checks, Failure, Session, note, poll
 from game import (DEAL_1, DEAL_2, HIT_1, HIT_2, HOLE_1, HOLE_2, STAND_1, Game, Reader,
                   arguments, leaks, report_news, run_steps)
+from pictures import settled_frame
 
 BUTTON = "button"
 FIELD = "textbox"
@@ -135,6 +138,19 @@ def play(game, reader, checks, hands, how):
     return True
 
 
+def canvas_pixels(page):
+    """The canvas's pixels, its size in CSS pixels and the page's ratio."""
+    return page.evaluate(
+        "(() => { const c = document.querySelector('#qtcanvas');"
+        " const r = c.getBoundingClientRect();"
+        " return [c.width, c.height, r.width, r.height, window.devicePixelRatio]; })()")
+
+
+def drawn_for_screen(canvas, ratio):
+    cw, ch, css_w, css_h, _ = canvas
+    return abs(cw - css_w * ratio) <= 1 and abs(ch - css_h * ratio) <= 1
+
+
 def check_fits(game, checks, width, height, ratio, where):
     """The table fills the page as far as its proportions let it, is wholly
     on it, and is drawn for the page's pixels."""
@@ -155,13 +171,10 @@ def check_fits(game, checks, width, height, ratio, where):
                  "of 679×400")
     # Drawn for the screen's pixels: the canvas has as many pixels as the
     # screen shows it on, and Qt paints at that ratio times its scale.
-    canvas = game.page.evaluate(
-        "(() => { const c = document.querySelector('#qtcanvas');"
-        " const r = c.getBoundingClientRect();"
-        " return [c.width, c.height, r.width, r.height, window.devicePixelRatio]; })()")
+    canvas = canvas_pixels(game.page)
     cw, ch, css_w, css_h, dpr = canvas
     checks.check(dpr == ratio, f"{where}: the page's pixel ratio is {dpr}, not {ratio}")
-    checks.check(abs(cw - css_w * ratio) <= 1 and abs(ch - css_h * ratio) <= 1,
+    checks.check(drawn_for_screen(canvas, ratio),
                  f"{where}: the canvas has {cw}×{ch} pixels for {css_w}×{css_h} CSS pixels at "
                  f"ratio {ratio}: it is not drawn for the screen's pixels")
     scale = tw / 679
@@ -181,7 +194,32 @@ def resize(game, checks, width, height, ratio, mobile, where):
               abs(s["rects"]["window"][2] - 679 * scale) <= 1,
               f"the table drawn again at the scale {scale} after the page became "
               f"{width}×{height}")
+    # Qt reads the page's ratio as it changes; the page gives the canvas its
+    # pixels for it a moment later (a change of ratio alone comes as an event
+    # of its own).
+    poll(lambda: drawn_for_screen(canvas_pixels(game.page), ratio), DEFAULT_TIMEOUT / 2)
     check_fits(game, checks, width, height, ratio, where)
+
+
+def change_density(game, checks, width, height, ratio, where, work):
+    """The page keeps its size while its pixels change (the page zoomed, the
+    window moved to a screen of another density): the table is drawn again
+    for the new pixels, and looks as it does after a change of size."""
+    resize(game, checks, width, height, ratio, False, where)
+    settled_frame(game.page)
+    changed = png.read(game.page.screenshot())
+    # Narrower and back: the table drawn anew at this size and density.
+    resize(game, checks, width - 40, height, ratio, False, f"{where}, narrower")
+    resize(game, checks, width, height, ratio, False, f"{where}, as wide again")
+    settled_frame(game.page)
+    again = png.read(game.page.screenshot())
+    same = changed.width == again.width and changed.pixels == again.pixels
+    checks.check(same, f"{where}: the table drawn for the new density ({changed.width}×"
+                       f"{changed.height} pixels) is not the table drawn after a change of size "
+                       f"({again.width}×{again.height})")
+    if not same:
+        png.write(changed, os.path.join(work, "density-changed.png"))
+        png.write(again, os.path.join(work, "density-resized.png"))
 
 
 def main():
@@ -218,6 +256,9 @@ def main():
                         resize(game, checks, 844, 390, 3, True, "phone on its side")
                     else:
                         resize(game, checks, 960, 600, 1, False, "smaller window")
+                        change_density(game, checks, 960, 600, 2,
+                                       "the window on a screen of twice the density",
+                                       options.work)
                     play(game, reader, checks, POINTER_HANDS[1:], how)
             else:
                 how = mode if mode == "pen" else "touch"

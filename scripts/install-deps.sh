@@ -17,35 +17,36 @@ package_tools=(build-essential debhelper dpkg-dev)
 # user does.
 desktop_tools=(xvfb openbox dbus-daemon dbus-bin procps at-spi2-core python3-pyatspi
     gir1.2-atspi-2.0 orca speech-dispatcher)
-# Building for Windows and trying it under Wine: the MinGW-w64 cross-compiler
-# (posix threads), Debian's Qt source unpacked with dpkg-source and built
-# against the host's Qt tools, NSIS for the installer, Wine with a virtual
-# desktop to run and play the result, fonts for Qt's offscreen platform, and
-# Wine's own fonts, without which Wine draws menus and title-bar glyphs in
-# faces no Windows player sees; zip for the zip, osslsigncode and openssl to
-# sign (and to test signing with a certificate of its own).
-windows_tools=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
-    qt6-base-dev-tools nsis icoutils zip osslsigncode openssl wine wine64 fonts-wine xvfb xauth openbox
-    xdotool x11-utils)
-# Building for the web and trying it in a real browser: Debian's emscripten
-# (with its Node.js modules) against a Qt built from Debian's qt6-base source
-# with the host's Qt tools, fontTools to cut the page's fonts down, zip for
-# the zip, Chromium and a DevTools client library for the tests, brotli to
-# measure what a player downloads.
-web_tools=(emscripten nodejs node-acorn python3-fonttools dpkg-dev xz-utils qt6-base-dev-tools zip
-    chromium python3-websocket brotli fonts-liberation fonts-dejavu-core)
-# Building the two Qts alone (scripts/windows-qt.sh, scripts/web-qt.sh): the
-# cross-compilers, the host's Qt tools and dpkg-source for Debian's Qt source.
-# The test command installs these first, so that the Qts start building at
-# once, and the rest while they build.
-qt_build_tools=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
-    qt6-base-dev-tools emscripten nodejs node-acorn)
+# Building Qt for Windows (scripts/windows-qt.sh): the MinGW-w64
+# cross-compiler (posix threads), and Debian's Qt source unpacked with
+# dpkg-source and built against the host's Qt tools.
+windows_qt_tools=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev xz-utils
+    qt6-base-dev-tools)
+# Building Qt for WebAssembly (scripts/web-qt.sh): Debian's emscripten (with
+# its Node.js modules) and the same Qt source and host tools.
+web_qt_tools=(emscripten nodejs node-acorn dpkg-dev xz-utils qt6-base-dev-tools)
+# Building the game for Windows and trying it under Wine: its Qt's tools, NSIS
+# for the installer, Wine with a virtual desktop to run and play the result,
+# fonts for Qt's offscreen platform, and Wine's own fonts, without which Wine
+# draws menus and title-bar glyphs in faces no Windows player sees; zip for
+# the zip, osslsigncode and openssl to sign (and to test signing with a
+# certificate of its own).
+windows_tools=("${windows_qt_tools[@]}" nsis icoutils zip osslsigncode openssl wine wine64
+    fonts-wine xvfb xauth openbox xdotool x11-utils)
+# Building the game for the web and trying it in a real browser: its Qt's
+# tools, fontTools to cut the page's fonts down, zip for the zip, Chromium and
+# a DevTools client library for the tests, brotli to measure what a player
+# downloads.
+web_tools=("${web_qt_tools[@]}" python3-fonttools zip chromium python3-websocket brotli
+    fonts-liberation fonts-dejavu-core)
 # Extra needs: --package (building the Debian package), --tests (validators,
 # the package and its checks: lintian, hardening-check from devscripts; the
 # virtual desktop and its screen reader),
 # --windows (the Windows build and its tests under Wine: scripts/build-windows.sh),
 # --web (the web page and its tests in Chromium: scripts/build-web.sh),
-# --qt-builds (only what building both Qts takes),
+# --qt-builds (only what building both Qts takes, which the test command
+# installs first, so that the Qts start building at once, and the rest while
+# they build),
 # --bench (benchmarks), --screenshots (a virtual display for the README
 # picture).
 for need in "$@"; do
@@ -55,7 +56,7 @@ for need in "$@"; do
         --package) packages+=("${package_tools[@]}") ;;
         --windows) packages+=("${windows_tools[@]}") ;;
         --web) packages+=("${web_tools[@]}") ;;
-        --qt-builds) packages+=("${qt_build_tools[@]}") ;;
+        --qt-builds) packages+=("${windows_qt_tools[@]}" "${web_qt_tools[@]}") ;;
         --bench) packages+=(libbenchmark-dev) ;;
         --screenshots) packages+=(xvfb xauth imagemagick) ;;
         *) echo "install-deps.sh: unknown option $need" >&2; exit 2 ;;

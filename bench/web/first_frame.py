@@ -108,14 +108,10 @@ def load(page, url):
     memory = page.evaluate("window.blackjackBenchBytes")
     transferred = sum(event.get("encodedDataLength", 0)
                       for event in page.events_since("Network.loadingFinished", since))
-    phases.append([page.evaluate("window.blackjackBenchCompiled || 0"),
-                   page.evaluate("window.blackjackBenchInstantiated || 0"), started, frame])
-    return frame, started, memory, transferred
-
-
-# Each load's moments (program compiled, instantiated, table shown, first
-# frame), in the order the loads were made; split per kind in main().
-phases = []
+    # The load's moments: program compiled, instantiated, table shown, first frame.
+    moments = (page.evaluate("window.blackjackBenchCompiled || 0"),
+               page.evaluate("window.blackjackBenchInstantiated || 0"), started, frame)
+    return moments, memory, transferred
 
 
 def split(moments):
@@ -163,13 +159,15 @@ def main():
         print(f"{name:34} {sizes[0]:12,} {sizes[1]:12,} {sizes[2]:12,}")
     print(f"{'all files':34} {totals[0]:12,} {totals[1]:12,} {totals[2]:12,}")
 
+    # Each kind's loads, as their moments (see load()).
     cold, fresh, warm, memories, transferred = [], [], [], [], []
 
-    def cold_load(page, run, times, kind):
+    def cold_load(page, run, loads, kind):
         page.send("Network.setCacheDisabled", cacheDisabled=True)
         page.send("Network.setBypassServiceWorker", bypass=True)
-        frame, started, memory, sent = load(page, server.url)
-        times.append(frame)
+        moments, memory, sent = load(page, server.url)
+        _, _, started, frame = moments
+        loads.append(moments)
         memories.append(memory)
         transferred.append(sent)
         print(f"{kind} {run + 1:2}: first frame at {frame:6.0f} ms "
@@ -199,13 +197,13 @@ def main():
 
             page = probe(session.browser().page())
             load(page, server.url)
-            del phases[-1]
             page.service_worker_ready(timeout=120)
             page.wait_for("navigator.serviceWorker.controller !== null", 60,
                           what="the service worker taking the page")
             for run in range(runs):
-                frame, started, memory, _ = load(page, server.url)
-                warm.append(frame)
+                moments, _, _ = load(page, server.url)
+                _, _, started, frame = moments
+                warm.append(moments)
                 print(f"warm load {run + 1:2}: first frame at {frame:6.0f} ms "
                       f"(game started at {started:6.0f} ms)", flush=True)
         except Failure as failure:
@@ -213,13 +211,12 @@ def main():
             return 1
 
     print("=== First frame after navigation")
-    print(f"cold (no cache, no service worker): {spread(cold)}")
-    print(f"cold, first page of a new browser:  {spread(fresh)}")
-    print(f"warm (kept by the service worker):  {spread(warm)}")
+    print(f"cold (no cache, no service worker): {spread([m[-1] for m in cold])}")
+    print(f"cold, first page of a new browser:  {spread([m[-1] for m in fresh])}")
+    print(f"warm (kept by the service worker):  {spread([m[-1] for m in warm])}")
     print("Where the time goes (medians, each step from the end of the one before):")
-    for label, moments in (("cold", phases[:runs]), ("cold, new browser", phases[runs:2 * runs]),
-                           ("warm", phases[2 * runs:])):
-        print(f"  {label}: {split(moments)}")
+    for label, loads in (("cold", cold), ("cold, new browser", fresh), ("warm", warm)):
+        print(f"  {label}: {split(loads)}")
     print(f"bytes a cold load transferred: {statistics.median(transferred):,.0f}")
     known = [m for m in memories if m]
     if known:

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Starts the game in the page, in place of Qt's own qtloader.js: checks that
-// the browser can run it, lets a waiting new version of the service worker
-// take over (only here, before any of the game's files are loaded, so that a
-// game never mixes files of two versions), downloads the program while the
-// page shows how much of it has arrived, and starts it on the canvas.
+// the browser runs WebAssembly, lets a waiting new version of the service
+// worker take over (only here, before any of the game's files are loaded, so
+// that a game never mixes files of two versions), downloads the program
+// while it makes the WebGL context the table is drawn with (a browser
+// without WebGL stops the download and is told why) and shows how much of
+// the program has arrived, and starts it on the canvas.
 //
 // The page's script tag names the program and the size of its .wasm file:
 //   <script src="loader.js" data-program="blackjack" data-wasm-bytes="...">
@@ -81,24 +83,38 @@
 
     window.blackjackPage = Object.freeze({ started, ended });
 
-    // Qt draws with WebGL and runs as WebAssembly; without either the page
-    // says so instead of downloading a program that cannot start.
-    function missingFeature() {
-        if (typeof WebAssembly !== 'object')
-            return 'WebAssembly';
+    // Qt draws the table with WebGL, on the page's canvas, in a context of
+    // these attributes (what Qt 6.4.2 for WebAssembly asks emscripten for:
+    // WebGL 1, no alpha, depth or stencil, antialiased).
+    const tableContextAttributes = Object.freeze({
+        alpha: false, depth: false, stencil: false, antialias: true,
+        premultipliedAlpha: true, preserveDrawingBuffer: false,
+        powerPreference: 'high-performance', failIfMajorPerformanceCaveat: false,
+    });
+
+    // Makes the context Qt will draw the table with, while the program is
+    // still on its way: a canvas keeps the first context it gives, and hands
+    // the same one to Qt when Qt asks for it with these attributes. Its
+    // making (the browser's first WebGL of the page, the slower one) no
+    // longer waits for the program. Null when the browser has no WebGL.
+    function makeTableContext() {
+        // Sized first, as Qt will size it (its CSS size times the density),
+        // since a canvas with a context takes long to change size.
+        const fit = fittingScale();
+        if (fit) {
+            sizeCanvas(fit);
+            const box = canvas.getBoundingClientRect();
+            const viewport = window.visualViewport;
+            const pixels = window.devicePixelRatio * Math.min(viewport ? viewport.scale : 1, 1);
+            canvas.width = box.width * pixels;
+            canvas.height = box.height * pixels;
+        }
         try {
-            const gl = document.createElement('canvas').getContext('webgl');
-            if (gl) {
-                // Browsers allow few live contexts; this one was only a test.
-                const loser = gl.getExtension('WEBGL_lose_context');
-                if (loser)
-                    loser.loseContext();
-                return null;
-            }
+            return canvas.getContext('webgl', tableContextAttributes);
         } catch (error) {
             // A browser that throws here has no WebGL to give.
+            return null;
         }
-        return 'WebGL';
     }
 
     // Qt 6.4.2 for WebAssembly places the mouse wrongly on a scaled game: it
@@ -288,13 +304,6 @@
         return tookOver;
     }
 
-    async function fetchFile(name) {
-        const response = await fetch(new URL(name, base));
-        if (!response.ok)
-            throw new Error(`${response.status} ${response.statusText}: ${response.url}`);
-        return response;
-    }
-
     const megabytes = new Intl.NumberFormat('es', { minimumFractionDigits: 1,
                                                      maximumFractionDigits: 1 });
     function showReceived(received) {
@@ -340,11 +349,27 @@
         return WebAssembly.compile(await typed.arrayBuffer());
     }
 
-    async function load() {
-        const [source, wasmModule] = await Promise.all([
+    // Starts downloading the program: its script and its compiled module.
+    // The abort stops both, should the browser turn out unable to run it.
+    function download() {
+        const abort = new AbortController();
+        const fetchFile = async (name) => {
+            const response = await fetch(new URL(name, base), { signal: abort.signal });
+            if (!response.ok)
+                throw new Error(`${response.status} ${response.statusText}: ${response.url}`);
+            return response;
+        };
+        const files = Promise.all([
             fetchFile(`${program}.js`).then((response) => response.text()),
             fetchFile(`${program}.wasm`).then(compileWasm),
         ]);
+        // Not waited for when aborted.
+        files.catch(() => {});
+        return { files, abort: () => abort.abort() };
+    }
+
+    async function load(files) {
+        const [source, wasmModule] = await files;
         // Downloaded; the rest (starting Qt, laying the table) shows no bytes.
         progress.removeAttribute('value');
         progressText.textContent = 'Preparando la mesa…';
@@ -383,12 +408,15 @@
         });
     }
 
+    function unsupported(missing) {
+        document.getElementById('unsupported-reason').textContent =
+            `Este navegador no puede abrir Black Jack: le falta ${missing}.`;
+        show('unsupported');
+    }
+
     async function start() {
-        const missing = missingFeature();
-        if (missing) {
-            document.getElementById('unsupported-reason').textContent =
-                `Este navegador no puede abrir Black Jack: le falta ${missing}.`;
-            show('unsupported');
+        if (typeof WebAssembly !== 'object') {
+            unsupported('WebAssembly');
             return;
         }
         show('loading');
@@ -402,10 +430,18 @@
         manifest.rel = 'manifest';
         manifest.setAttribute('href', 'manifest.webmanifest');
         document.head.append(manifest);
+        // The program downloads while the browser makes the table's WebGL;
+        // without WebGL the game cannot start, and the download stops.
+        const downloads = download();
+        if (!makeTableContext()) {
+            downloads.abort();
+            unsupported('WebGL');
+            return;
+        }
         // Whatever fails before the table shows is told as a failed load
         // (the program's own crashes come through onAbort).
         try {
-            await load();
+            await load(downloads.files);
         } catch (error) {
             if (state === 'playing')
                 stopped(error);

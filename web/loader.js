@@ -215,20 +215,46 @@
     // The screen's pixels per CSS pixel the canvas was last sized for.
     let density = 0;
     let refit = () => {};
-    function fittingScale() {
+    // The table's size on the page is whole CSS pixels, and where the
+    // screen's density allows it within a few of them (a density of 2.625
+    // takes multiples of 8), whole pixels of the screen too: the table then
+    // covers the canvas to its last pixel, and the canvas is shown pixel for
+    // pixel.
+    const fewPixels = 16;
+    function wholeOnScreen(cssPixels) {
+        const pixels = cssPixels * window.devicePixelRatio;
+        return Math.abs(pixels - Math.round(pixels)) < 1e-6;
+    }
+    // The table as wide as the page lets it be in its proportions.
+    function fittingWidth() {
         const screen = document.getElementById('screen');
-        const fit = Math.floor(Math.min(screen.clientWidth / 679,
-                                        screen.clientHeight / 419) * 1000) / 1000;
+        const widest = Math.floor(Math.min(screen.clientWidth, screen.clientHeight * 679 / 419));
+        for (let width = widest; width > 0 && width > widest - fewPixels; --width) {
+            if (wholeOnScreen(width))
+                return width;
+        }
+        return widest;
+    }
+    function fittingScale() {
+        const fit = fittingWidth() / 679;
         return fit > 0 && Number.isFinite(fit) ? fit : 0;
     }
     function sizeCanvas(fit) {
         scale = fit;
         density = window.devicePixelRatio;
-        // Whole CSS pixels, never less than the table: Qt reads the canvas's
-        // size in them, and the table's own colour fills a part of a pixel
-        // beyond its felt.
-        canvas.style.width = `${Math.ceil(679 * fit)}px`;
-        canvas.style.height = `${Math.ceil(419 * fit)}px`;
+        // At least the table's height: Qt reads the canvas's size in whole
+        // CSS pixels, and the table's own colour fills what lies below its
+        // felt.
+        const width = Math.round(679 * fit);
+        const tableHeight = Math.ceil(419 * width / 679);
+        const room = document.getElementById('screen').clientHeight;
+        let height = tableHeight;
+        while (height <= room && height < tableHeight + fewPixels && !wholeOnScreen(height))
+            ++height;
+        if (height > room || !wholeOnScreen(height))
+            height = tableHeight;
+        canvas.style.width = `${width}px`;
+        canvas.style.height = `${height}px`;
     }
     function fitCanvas(module) {
         const fit = fittingScale();

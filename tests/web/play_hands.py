@@ -27,6 +27,7 @@ page or its accessibility tree before the hand ends, and told when it ends.
 Exits 0 when every check passed, 1 otherwise.
 """
 
+import math
 import os
 import sys
 
@@ -138,6 +139,18 @@ def play(game, reader, checks, hands, how):
     return True
 
 
+def fitting_scale(width, height, ratio):
+    """The scale the page draws the table at in a page of that size and
+    ratio: the table as wide as the page lets it be in its proportions, in
+    whole CSS pixels, and in whole pixels of the screen where the ratio
+    allows it within 16 CSS pixels."""
+    widest = math.floor(min(width, height * 679 / 419))
+    for table in range(widest, max(widest - 16, 0), -1):
+        if abs(table * ratio - round(table * ratio)) < 1e-6:
+            return table / 679
+    return widest / 679
+
+
 def canvas_pixels(page):
     """The canvas's pixels, its size in CSS pixels and the page's ratio."""
     return page.evaluate(
@@ -177,6 +190,10 @@ def check_fits(game, checks, width, height, ratio, where):
     checks.check(drawn_for_screen(canvas, ratio),
                  f"{where}: the canvas has {cw}×{ch} pixels for {css_w}×{css_h} CSS pixels at "
                  f"ratio {ratio}: it is not drawn for the screen's pixels")
+    # The table covers the canvas to its last column of pixels.
+    checks.check(abs(w * ratio - cw) < 0.05,
+                 f"{where}: the table is {w * ratio:.2f} pixels wide on a canvas of {cw}: "
+                 "a column of the canvas is not the table's")
     scale = tw / 679
     checks.check(abs(state["ratio"] - ratio * scale) < 0.01,
                  f"{where}: Qt paints the table at a pixel ratio of {state['ratio']}, not "
@@ -189,11 +206,18 @@ def resize(game, checks, width, height, ratio, mobile, where):
     """The page changes size while the game plays: the table is drawn again
     at the scale that fills the new size."""
     game.page.set_viewport(width, height, ratio, mobile=mobile, touch=mobile)
-    scale = int(min(width / 679, height / 419) * 1000) / 1000
+    scale = fitting_scale(width, height, ratio)
+
+    def placed(state):
+        # For a moment while Qt takes the new size, the table may lie where
+        # the screen was before.
+        x, y, w, h = state["rects"]["window"]
+        return x >= -0.5 and y >= -0.5 and x + w <= width + 0.5 and y + h <= height + 0.5
+
     game.wait(lambda s: abs(s["ratio"] - ratio * scale) < 0.001 and
-              abs(s["rects"]["window"][2] - 679 * scale) <= 1,
-              f"the table drawn again at the scale {scale} after the page became "
-              f"{width}×{height}")
+              abs(s["rects"]["window"][2] - 679 * scale) <= 1 and placed(s),
+              f"the table drawn again at the scale {scale}, on the screen, after the page "
+              f"became {width}×{height}")
     # Qt reads the page's ratio as it changes; the page gives the canvas its
     # pixels for it a moment later (a change of ratio alone comes as an event
     # of its own).

@@ -85,6 +85,9 @@ fetch_qt_source() {
 # (then PATCH, a command given the source folder, unless empty), configured
 # with the options, the CMake TOOLCHAIN file and PREFIX_MAP (a compiler flag
 # whose "@work@" stands for the build folder), built and installed.
+# When qt_compiled_prefix is set, Qt is installed into PREFIX but holds that
+# folder instead as where it lies (configure's -extprefix): a Qt linked into
+# the program then leaves no trace of the folder it was built in.
 build_qt_once() {
     local prefix=$1 announcement=$2 toolchain=$3 prefix_map=$4 patch=$5
     shift 6
@@ -114,7 +117,9 @@ build_qt_once() {
 
     mkdir -p "$work/build"
     cd "$work/build"
-    "$work/src/configure" -prefix "$prefix" "$@" -- \
+    local where=(-prefix "$prefix")
+    [[ -z "${qt_compiled_prefix:-}" ]] || where=(-prefix "$qt_compiled_prefix" -extprefix "$prefix")
+    "$work/src/configure" "${where[@]}" "$@" -- \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_C_FLAGS="${prefix_map//@work@/$work}" -DCMAKE_CXX_FLAGS="${prefix_map//@work@/$work}" \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \

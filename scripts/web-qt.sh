@@ -45,25 +45,40 @@ options=(
 # record it, so that the game linked against it is the same on every machine.
 prefix_map='-ffile-prefix-map=@work@=qt'
 compiler=$(emcc -dumpversion 2>/dev/null || echo none)
-# Qt's WebAssembly platform carries three fonts of its own (1.1 MB) into every
-# program; the game brings the ones it draws with (platform/web_fonts/), so
-# Qt's are left out, and this step is part of what names the build.
-drop_fonts=$(cat <<'PY'
+# Qt keeps the folder it is installed in, as where to look for its files
+# (which a page never does): it holds this one instead, the same for every
+# builder, and the game built with it is the same wherever Qt was built.
+qt_compiled_prefix=/usr/local/blackjack-web-qt
+# Two changes to Qt's source, which are part of what names the build:
+# - Qt's WebAssembly platform carries three fonts of its own (1.1 MB) into
+#   every program; the game brings the ones it draws with
+#   (platform/web_fonts/), so Qt's are left out.
+# - HarfBuzz names its functions for its debugging messages in full, and
+#   clang writes the file of a nameless type in such a name with the folder
+#   it was compiled in, which -ffile-prefix-map does not reach: the short
+#   name leaves the folder out.
+prepare_source=$(cat <<'PY'
 import re, sys
-path = sys.argv[1]
-text = open(path).read()
-text, count = re.subn(r"# Resources:\nset\(wasmfonts_resource_files.*?\n\)\n\nqt_internal_add_resource\(QWasmIntegrationPlugin \"wasmfonts\".*?\n\)\n", "", text, flags=re.S)
-if count != 1:
-    sys.exit("web-qt.sh: Qt's WebAssembly fonts were not found in " + path)
-open(path, "w").write(text)
+def change(path, pattern, replacement, flags=0):
+    text = open(path).read()
+    text, count = re.subn(pattern, replacement, text, flags=flags)
+    if count != 1:
+        sys.exit(f"web-qt.sh: {pattern[:40]!r} was not found once in {path}")
+    open(path, "w").write(text)
+source = sys.argv[1]
+change(source + "/src/plugins/platforms/wasm/CMakeLists.txt",
+       r"# Resources:\nset\(wasmfonts_resource_files.*?\n\)\n\nqt_internal_add_resource\(QWasmIntegrationPlugin \"wasmfonts\".*?\n\)\n", "", re.S)
+change(source + "/src/3rdparty/harfbuzz-ng/src/hb.hh",
+       r"#define HB_FUNC __PRETTY_FUNCTION__\n", "#define HB_FUNC __func__\n")
 PY
 )
-hash=$( { printf '%s\n' "${options[@]}" "$prefix_map" "$drop_fonts"; echo "$compiler"; } | sha256sum | cut -c1-12)
+hash=$( { printf '%s\n' "${options[@]}" "$prefix_map" "$qt_compiled_prefix" "$prepare_source";
+          echo "$compiler"; } | sha256sum | cut -c1-12)
 
 prefix="$cache/qt-$qt_version-web-$hash"
-drop_qt_fonts() {
-    python3 -c "$drop_fonts" "$1/src/plugins/platforms/wasm/CMakeLists.txt"
+prepare_qt_source() {
+    python3 -c "$prepare_source" "$1"
 }
 build_qt_once "$prefix" \
     "Building Qt $qt_version for WebAssembly into $prefix (once; about an hour on two busy cores)" \
-    "$EMSCRIPTEN/cmake/Modules/Platform/Emscripten.cmake" "$prefix_map" drop_qt_fonts -- "${options[@]}"
+    "$EMSCRIPTEN/cmake/Modules/Platform/Emscripten.cmake" "$prefix_map" prepare_qt_source -- "${options[@]}"

@@ -225,15 +225,21 @@
         const pixels = cssPixels * window.devicePixelRatio;
         return Math.abs(pixels - Math.round(pixels)) < 1e-6;
     }
+    // The first size from `from`, a CSS pixel at a time in the direction
+    // `step` and short of `end`, that is whole on the screen; `from` itself
+    // when there is none.
+    function wholeFrom(from, step, end) {
+        for (let size = from; step > 0 ? size < end : size > end; size += step) {
+            if (wholeOnScreen(size))
+                return size;
+        }
+        return from;
+    }
     // The table as wide as the page lets it be in its proportions.
     function fittingWidth() {
         const screen = document.getElementById('screen');
         const widest = Math.floor(Math.min(screen.clientWidth, screen.clientHeight * 679 / 419));
-        for (let width = widest; width > 0 && width > widest - fewPixels; --width) {
-            if (wholeOnScreen(width))
-                return width;
-        }
-        return widest;
+        return wholeFrom(widest, -1, Math.max(widest - fewPixels, 0));
     }
     function fittingScale() {
         const fit = fittingWidth() / 679;
@@ -248,11 +254,7 @@
         const width = Math.round(679 * fit);
         const tableHeight = Math.ceil(419 * width / 679);
         const room = document.getElementById('screen').clientHeight;
-        let height = tableHeight;
-        while (height <= room && height < tableHeight + fewPixels && !wholeOnScreen(height))
-            ++height;
-        if (height > room || !wholeOnScreen(height))
-            height = tableHeight;
+        const height = wholeFrom(tableHeight, 1, Math.min(tableHeight + fewPixels, room + 1));
         canvas.style.width = `${width}px`;
         canvas.style.height = `${height}px`;
     }

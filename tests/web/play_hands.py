@@ -164,13 +164,19 @@ def drawn_for_screen(canvas, ratio):
     return abs(cw - css_w * ratio) <= 1 and abs(ch - css_h * ratio) <= 1
 
 
+def on_screen(rect, width, height):
+    """Whether a rectangle of the page lies wholly on a screen of that size."""
+    x, y, w, h = rect
+    return x >= -0.5 and y >= -0.5 and x + w <= width + 0.5 and y + h <= height + 0.5
+
+
 def check_fits(game, checks, width, height, ratio, where):
     """The table fills the page as far as its proportions let it, is wholly
     on it, and is drawn for the page's pixels."""
     state = game.state()
     rects = state["rects"]
     for name, (x, y, w, h) in sorted(rects.items()):
-        checks.check(x >= -0.5 and y >= -0.5 and x + w <= width + 0.5 and y + h <= height + 0.5,
+        checks.check(on_screen((x, y, w, h), width, height),
                      f"{where}: {name} at {x:.1f},{y:.1f} {w:.1f}×{h:.1f} lies outside the "
                      f"{width}×{height} screen")
     x, y, w, h = rects["window"]
@@ -207,15 +213,11 @@ def resize(game, checks, width, height, ratio, mobile, where):
     at the scale that fills the new size."""
     game.page.set_viewport(width, height, ratio, mobile=mobile, touch=mobile)
     scale = fitting_scale(width, height, ratio)
-
-    def placed(state):
-        # For a moment while Qt takes the new size, the table may lie where
-        # the screen was before.
-        x, y, w, h = state["rects"]["window"]
-        return x >= -0.5 and y >= -0.5 and x + w <= width + 0.5 and y + h <= height + 0.5
-
+    # For a moment while Qt takes the new size, the table may lie where the
+    # screen was before.
     game.wait(lambda s: abs(s["ratio"] - ratio * scale) < 0.001 and
-              abs(s["rects"]["window"][2] - 679 * scale) <= 1 and placed(s),
+              abs(s["rects"]["window"][2] - 679 * scale) <= 1 and
+              on_screen(s["rects"]["window"], width, height),
               f"the table drawn again at the scale {scale}, on the screen, after the page "
               f"became {width}×{height}")
     # Qt reads the page's ratio as it changes; the page gives the canvas its

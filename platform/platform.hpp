@@ -2,9 +2,9 @@
 #pragma once
 
 // What differs between the desktops the game runs on, in one place: the build
-// compiles one file of this folder for the system it builds for (linux.cpp,
-// windows.cpp, web.cpp for a web page, or other.cpp for the rest), and the
-// game asks here instead of testing the system itself.
+// compiles one folder beside this file for the system it builds for (linux/,
+// windows/, web/ for a web page, or other/ for the rest), a file there for
+// each concern, and the game asks here instead of testing the system itself.
 
 #include <QAccessible>
 #include <QStringList>
@@ -38,7 +38,7 @@ void tellNews(QWidget *window, const QString &text);
 
 // Sets up what the game's screen-reader support needs of the desktop, once,
 // before the first window is shown: on Windows, it keeps Qt from telling
-// readers of moves the player did not make (see windows.cpp).
+// readers of moves the player did not make (see windows/accessibility_filter.cpp).
 void startScreenReaderSupport();
 
 // Tells screen readers that `window` has just opened (Windows; Linux readers

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game on Linux (and the other systems with X11 or Wayland and the AT-SPI
-// accessibility bus).
+// Linux screen readers (Orca), which listen on the AT-SPI accessibility bus.
 #include "platform/platform.hpp"
 
 #include <QAccessible>
@@ -10,11 +9,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 namespace {
 
 // An object on the accessibility bus: the bus name of its program and its path.
@@ -45,11 +39,6 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ObjectReference &
 Q_DECLARE_METATYPE(ObjectReference)
 
 namespace platform {
-
-QStringList fontFamilies(const QString &family)
-{
-    return {family};
-}
 
 void tellVisibleChanged(QAccessibleInterface *iface, bool visible)
 {
@@ -91,35 +80,5 @@ QAccessible::Role textLineRole()
 void tellNews(QWidget *, const QString &) {}
 void startScreenReaderSupport() {}
 void tellWindowOpened(QWidget *) {}
-
-bool hasDisplay(int argc, char *argv[])
-{
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    // "-platform offscreen" needs none, "-display :0" names one.
-    for (int i = 1; i + 1 < argc; ++i) {
-        for (const char *option : {"-platform", "--platform", "-display", "--display"}) {
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-        }
-    }
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
-void showCommandLineAnswer(const QString &text, bool mistake)
-{
-    // fprintf, which a hardened build checks, as Debian's package checks ask.
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fprintf(mistake ? stderr : stdout, "%.*s", static_cast<int>(bytes.size()),
-                 bytes.constData());
-}
-
-// Packages replace the files of a running program here.
-void acceptEndRequests(std::function<void()>) {}
-
-// The table is a window of the desktop.
-void gameShown(QWidget *) {}
 
 } // namespace platform

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table scaled to fill the page, keeping its proportions, and painted at
+// the screen's own pixel density: the page makes the canvas the table's size
+// at that scale (loader.js), and the table fills the canvas. When the page
+// changes size (a window resized, a phone turned) or density (the window
+// moved to another screen) the page asks for the new scale (blackjackScaleTo)
+// and the game is drawn again at it.
+#include "platform/web/scale.hpp"
+#include "platform/web/dom.hpp"
+#include "platform/web/page.hpp"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <QtGui/private/qhighdpiscaling_p.h>
+
+#include <emscripten/bind.h>
+
+using emscripten::val;
+
+namespace {
+
+// The game drawn at `scale` times its own size (on a canvas the page has
+// just made that size). Qt takes the scale the game started with from
+// QT_SCALE_FACTOR, once; a change comes on top of it as the screen's own
+// factor, and the screen then takes the canvas's new size, which is the
+// table's at the new scale. Every window is painted again, for the new
+// number of pixels (and the page's new density, when that changed).
+void scaleTo(double scale)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const double started = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    if (!screen || !(scale > 0) || !(started > 0) || !platform::web::table())
+        return;
+    QHighDpiScaling::setScreenFactor(screen, scale / started);
+    val resize = val::module_property("qtResizeContainerElement");
+    val screenCanvas = platform::web::canvas();
+    if (!resize.isUndefined() && platform::web::exists(screenCanvas))
+        resize(screenCanvas);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->isVisible())
+            continue;
+        // What Qt does when a window moves to another screen: every widget
+        // hears of it, and the window is painted again whole into a new
+        // picture. (A plain repaint is not enough when the pixel ratio
+        // changed: Qt 6.4 then remakes the window's picture at the new
+        // ratio without painting it all, and the rest shows what the
+        // memory held.)
+        QWindow *handle = window->windowHandle();
+        if (!handle ||
+            !QMetaObject::invokeMethod(handle, "handleScreenChange", Qt::DirectConnection))
+            window->update();
+    }
+}
+
+} // namespace
+
+namespace platform::web {
+
+void startScaling()
+{
+    // From now on the page may ask for a new scale.
+    emscripten::function("blackjackScaleTo", &scaleTo);
+}
+
+} // namespace platform::web

@@ -33,17 +33,24 @@ web_qt_tools=(emscripten nodejs node-acorn dpkg-dev xz-utils qt6-base-dev-tools)
 # certificate of its own).
 windows_tools=("${windows_qt_tools[@]}" nsis icoutils zip osslsigncode openssl wine wine64
     fonts-wine xvfb xauth openbox xdotool x11-utils)
-# Building the game for the web and trying it in a real browser: its Qt's
-# tools, fontTools to cut the page's fonts down, zip for the zip, Chromium and
-# a DevTools client library for the tests, brotli to measure what a player
-# downloads.
-web_tools=("${web_qt_tools[@]}" python3-fonttools zip chromium python3-websocket brotli
-    fonts-liberation fonts-dejavu-core)
+# Building the game for the web and trying it in real browsers: its Qt's
+# tools, fontTools to cut the page's fonts down, zip for the zip, brotli to
+# measure what a player downloads; Chromium, Firefox ESR and WebKitGTK's
+# MiniBrowser with its WebDriver (MiniBrowser comes with libwebkit2gtk-4.1-0),
+# a WebSocket client for the DevTools protocol and WebDriver BiDi; for the two
+# that show a window and read to a screen reader through the accessibility
+# bus, a virtual display with Mesa's software OpenGL, a private D-Bus session
+# with the accessibility bus, and the bus's Python client.
+web_tools=("${web_qt_tools[@]}" python3-fonttools zip brotli fonts-liberation fonts-dejavu-core
+    chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 python3-websocket
+    xvfb libgl1-mesa-dri libegl-mesa0 dbus-daemon dbus-bin at-spi2-core python3-gi
+    gir1.2-atspi-2.0)
 # Extra needs: --package (building the Debian package), --tests (validators,
 # the package and its checks: lintian, hardening-check from devscripts; the
 # virtual desktop and its screen reader),
 # --windows (the Windows build and its tests under Wine: scripts/build-windows.sh),
-# --web (the web page and its tests in Chromium: scripts/build-web.sh),
+# --web (the web page and its tests in Chromium, Firefox and WebKitGTK:
+# scripts/build-web.sh),
 # --qt-builds (only what building both Qts takes, which the test command
 # installs first, so that the Qts start building at once, and the rest while
 # they build),

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A small client of Chromium's DevTools protocol, for playing the game's page
-as a browser user does and reading what a screen reader gets.
+as a browser user does and reading what a screen reader gets: the Chromium
+driver of the page tests (harness.py tells the interface all drivers share).
 
     with Session(work_folder) as session:
         server = session.serve(page_folder, serve_py)
@@ -11,184 +12,67 @@ as a browser user does and reading what a screen reader gets.
 
 One Chromium at a time (the machine has two cores and Qt builds may be
 running beside the tests): headless, with a fresh profile in the work folder,
-WebGL drawn in software by SwiftShader. Everything it starts (Chromium, the
-page's server) runs in a process group of its own that dies with the test,
-whichever way the test ends.
+WebGL drawn in software by SwiftShader. Everything it starts runs in a
+process group of its own that dies with the test, whichever way the test
+ends.
 """
 
 import base64
-import ctypes
-import itertools
-import json
 import os
 import shutil
-import signal
-import subprocess
-import sys
-import threading
-import time
 
-import websocket
+# What the tests have always taken from here.
+from harness import (DEFAULT_TIMEOUT, AXTree, Checks, Failure, JsonSocket,  # noqa: F401
+                     PageBase, ProtocolError, Session, note, poll, start, stop_group)
 
 CHROMIUM = os.environ.get("BLACKJACK_CHROMIUM", "/usr/bin/chromium")
-# Generous: a cold start of the page compiles several megabytes of
-# WebAssembly on a machine that may be building Qt at the same time.
-DEFAULT_TIMEOUT = 60.0
-
-
-class Failure(Exception):
-    """What the page did wrong, in words a person can act on."""
-
-
-class ProtocolError(Failure):
-    pass
-
-
-def _die_with_parent():
-    # Chromium and the server end when the test ends, even when the test is
-    # killed (ctest's timeout) and has no chance to clean up.
-    libc = ctypes.CDLL("libc.so.6", use_errno=True)
-    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-
-
-def _start(command, log_path, **options):
-    log = open(log_path, "wb")
-    try:
-        return subprocess.Popen(command, stdout=options.pop("stdout", log), stderr=log,
-                                stdin=subprocess.DEVNULL, start_new_session=True,
-                                preexec_fn=_die_with_parent, **options)
-    finally:
-        log.close()
-
-
-def _stop_group(process, grace=3.0):
-    """Asks the process group to end, then kills what is left of it."""
-    if process is None:
-        return
-
-    def gone():
-        process.poll()
-        try:
-            os.killpg(process.pid, 0)
-        except ProcessLookupError:
-            return True
-        return False
-
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.killpg(process.pid, sig)
-        except ProcessLookupError:
-            break
-        if poll(gone, grace):
-            break
-    try:
-        process.wait(timeout=grace)
-    except subprocess.TimeoutExpired:
-        pass
-
-
-def poll(condition, timeout, interval=0.05):
-    """Calls `condition` until it returns something true or `timeout` seconds
-    have passed; returns its last value."""
-    end = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value or time.monotonic() >= end:
-            return value
-        time.sleep(interval)
 
 
 class Connection:
     """One WebSocket to the browser; every page is a session on it."""
 
     def __init__(self, url):
-        self._socket = websocket.create_connection(url, suppress_origin=True,
-                                                   enable_multithread=True)
-        self._ids = itertools.count(1)
-        self._lock = threading.Condition()
-        self._results = {}
-        self.events = []
-        self.closed = None
-        self._reader = threading.Thread(target=self._read, daemon=True)
-        self._reader.start()
+        def reply(message):
+            return (message["id"], None) if "id" in message else (None, message)
 
-    def _read(self):
-        try:
-            while True:
-                message = json.loads(self._socket.recv())
-                with self._lock:
-                    if "id" in message:
-                        self._results[message["id"]] = message
-                    else:
-                        self.events.append(message)
-                    self._lock.notify_all()
-        except Exception as error:  # the browser went away, or we closed it
-            with self._lock:
-                self.closed = error or "closed"
-                self._lock.notify_all()
+        def error_of(message):
+            error = message.get("error")
+            return error and f"{error.get('message')} {error.get('data', '')}".strip()
+
+        self._socket = JsonSocket(url, reply, error_of)
 
     def send(self, method, params=None, session=None, timeout=DEFAULT_TIMEOUT):
-        number = next(self._ids)
-        message = {"id": number, "method": method, "params": params or {}}
+        message = {"method": method, "params": params or {}}
         if session:
             message["sessionId"] = session
-        with self._lock:
-            if self.closed:
-                raise ProtocolError(f"{method}: the browser has gone ({self.closed})")
-        self._socket.send(json.dumps(message))
-        end = time.monotonic() + timeout
-        with self._lock:
-            while number not in self._results:
-                if self.closed:
-                    raise ProtocolError(f"{method}: the browser has gone ({self.closed})")
-                left = end - time.monotonic()
-                if left <= 0:
-                    raise ProtocolError(f"{method}: no answer within {timeout:.0f} s")
-                self._lock.wait(left)
-            reply = self._results.pop(number)
-        if "error" in reply:
-            raise ProtocolError(f"{method} failed: {reply['error'].get('message')} "
-                                f"{reply['error'].get('data', '')}".strip())
-        return reply.get("result", {})
+        return self._socket.send(message, timeout).get("result", {})
 
     def mark(self):
-        with self._lock:
-            return len(self.events)
+        return self._socket.mark()
+
+    @staticmethod
+    def _accept(method, predicate, session):
+        def accept(event):
+            return (event.get("method") == method
+                    and (session is None or event.get("sessionId") == session)
+                    and (predicate is None or predicate(event.get("params", {}))))
+        return accept
 
     def wait_event(self, method, predicate=None, session=None, since=0,
                    timeout=DEFAULT_TIMEOUT):
         """The first event `method` (of `session`, if given) after index
         `since` that `predicate` accepts, waiting for it if need be; None when
         none came in time."""
-        end = time.monotonic() + timeout
-        with self._lock:
-            index = since
-            while True:
-                while index < len(self.events):
-                    event = self.events[index]
-                    index += 1
-                    if event.get("method") != method:
-                        continue
-                    if session is not None and event.get("sessionId") != session:
-                        continue
-                    if predicate is None or predicate(event.get("params", {})):
-                        return event.get("params", {})
-                left = end - time.monotonic()
-                if left <= 0 or self.closed:
-                    return None
-                self._lock.wait(left)
+        event = self._socket.wait_event(self._accept(method, predicate, session), since,
+                                        timeout)
+        return None if event is None else event.get("params", {})
 
     def events_since(self, method, since=0, session=None):
-        with self._lock:
-            return [event.get("params", {}) for event in self.events[since:]
-                    if event.get("method") == method
-                    and (session is None or event.get("sessionId") == session)]
+        return [event.get("params", {}) for event in
+                self._socket.events_since(self._accept(method, None, session), since)]
 
     def close(self):
-        try:
-            self._socket.close()
-        except Exception:
-            pass
+        self._socket.close()
 
 
 # Keys as a US keyboard gives them to a page: DOM key, DOM code, Windows
@@ -217,13 +101,16 @@ MODIFIER_BITS = {"Alt": 1, "Control": 2, "Shift": 8}
 KEY_LOCATION = {"Alt": 1, "Control": 1, "Shift": 1}
 
 
-class Page:
+class Page(PageBase):
     """One tab, attached as a session of the browser's connection."""
+
+    engine = "chromium"
+    abilities = ("touch", "pen", "density", "mobile", "offline", "protocol")
 
     def __init__(self, browser, target_id, session_id):
         self.browser = browser
         self.connection = browser.connection
-        self.target_id = target_id
+        self.target_id = self.opener_id = target_id
         self.session_id = session_id
         self.send("Page.enable")
         self.send("Runtime.enable")
@@ -254,35 +141,6 @@ class Page:
             raise Failure(f"the page threw on `{expression[:80]}`: {text}")
         return result.get("result", {}).get("value")
 
-    def wait_for(self, expression, timeout=DEFAULT_TIMEOUT, what=None):
-        """Waits until a JavaScript expression is true in the page; returns
-        its value."""
-        last = [None]
-
-        def check():
-            try:
-                last[0] = self.evaluate(expression)
-            except Failure as error:
-                last[0] = str(error)
-                return None
-            return last[0]
-
-        value = poll(check, timeout)
-        if not value:
-            raise Failure(f"{what or expression}: not so within {timeout:.0f} s "
-                          f"(last seen: {str(last[0])[:300]})")
-        return value
-
-    def wait_until(self, condition, timeout=DEFAULT_TIMEOUT, what="the condition",
-                   describe=None):
-        """Waits until a Python condition holds; on failure says what was
-        last seen (`describe()`)."""
-        value = poll(condition, timeout)
-        if not value:
-            seen = f" (last seen: {describe()})" if describe else ""
-            raise Failure(f"{what}: not so within {timeout:.0f} s{seen}")
-        return value
-
     # --- Navigation
 
     def navigate(self, url, timeout=DEFAULT_TIMEOUT):
@@ -310,6 +168,11 @@ class Page:
                   buttons=buttons, clickCount=1, pointerType=pointer)
         self.send("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=button,
                   buttons=0, clickCount=1, pointerType=pointer)
+
+    def move(self, x, y):
+        """The mouse moved there, no button held."""
+        self.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, button="none",
+                  buttons=0)
 
     def tap(self, x, y):
         point = {"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1, "id": 1}
@@ -349,6 +212,19 @@ class Page:
         for name in reversed(held):
             modifiers &= ~MODIFIER_BITS[name]
             self._key_event("keyUp", name, modifiers)
+
+    def opened_since(self, since):
+        """What the page asked the browser to open since mark `since`: a new
+        tab or window (with "gesture", whether the player's input asked for
+        it), or a navigation the browser hands on (mailto:)."""
+        tabs = [t for t in self.browser.targets() if t["targetId"] != self.target_id]
+        # With the tab it opened, if one is there: who opened it.
+        opened = [{"url": e.get("url"), "gesture": e.get("userGesture"),
+                   "opener": next((t.get("openerId") for t in tabs if t["url"] == e.get("url")),
+                                  None)}
+                  for e in self.events_since("Page.windowOpen", since)]
+        return opened + [{"url": e.get("url"), "gesture": None}
+                         for e in self.events_since("Page.frameRequestedNavigation", since)]
 
     # --- The screen
 
@@ -392,101 +268,11 @@ class Page:
             await_promise=True, timeout=timeout)
 
 
-class AXTree:
-    """Chromium's accessibility tree of a page, as getFullAXTree gives it."""
-
-    def __init__(self, nodes):
-        self.nodes = nodes
-        self.by_id = {node["nodeId"]: node for node in nodes}
-
-    @staticmethod
-    def value(node, field):
-        return (node.get(field) or {}).get("value", "")
-
-    @staticmethod
-    def prop(node, name):
-        for entry in node.get("properties", []):
-            if entry.get("name") == name:
-                return entry.get("value", {}).get("value")
-        return None
-
-    def role(self, node):
-        return self.value(node, "role")
-
-    def name(self, node):
-        return self.value(node, "name")
-
-    def children(self, node):
-        return [self.by_id[child] for child in node.get("childIds", []) if child in self.by_id]
-
-    def parent(self, node):
-        return self.by_id.get(node.get("parentId"))
-
-    def ancestors(self, node):
-        node = self.parent(node)
-        while node is not None:
-            yield node
-            node = self.parent(node)
-
-    def walk(self, node=None):
-        """Depth first, in document order."""
-        if node is None:
-            roots = [n for n in self.nodes if not n.get("parentId")]
-            for root in roots:
-                yield from self.walk(root)
-            return
-        yield node
-        for child in self.children(node):
-            yield from self.walk(child)
-
-    def find(self, predicate):
-        return [node for node in self.walk() if predicate(node)]
-
-    def text(self, node):
-        """The words a reader reads for a node: its static text, in order."""
-        if self.role(node) in ("StaticText", "InlineTextBox"):
-            return self.name(node)
-        parts = [self.text(child) for child in self.children(node)
-                 if self.role(child) != "InlineTextBox"]
-        words = " ".join(part for part in parts if part)
-        return words or self.name(node)
-
-    def all_words(self):
-        """Every name, value and description in the tree, ignored nodes too."""
-        words = []
-        for node in self.nodes:
-            for field in ("name", "value", "description"):
-                text = self.value(node, field)
-                if isinstance(text, str) and text:
-                    words.append(text)
-        return words
-
-    def related(self, node, name):
-        """The nodes a relation of `node` (such as activedescendant) points to."""
-        for entry in node.get("properties", []):
-            if entry.get("name") == name:
-                wanted = {related.get("backendDOMNodeId")
-                          for related in entry.get("value", {}).get("relatedNodes", [])}
-                return [other for other in self.nodes if other.get("backendDOMNodeId") in wanted]
-        return []
-
-    def focused(self):
-        """The node a reader is told has the focus: the deepest node holding
-        the DOM focus, or the active descendant it names, as Chromium tells
-        screen readers."""
-        marked = [node for node in self.walk() if self.prop(node, "focused")]
-        if not marked:
-            return None
-        holder = marked[-1]
-        active = self.related(holder, "activedescendant")
-        return active[0] if active else holder
-
-
 class Browser:
     """Headless Chromium with a profile of its own, in a process group."""
 
-    def __init__(self, work, window=(1280, 800), arguments=()):
-        self.work = work
+    def __init__(self, session, window=(1280, 800), arguments=()):
+        self.work = work = session.work
         self.profile = os.path.join(work, "profile")
         shutil.rmtree(self.profile, ignore_errors=True)
         os.makedirs(self.profile)
@@ -505,7 +291,7 @@ class Browser:
             f"--window-size={window[0]},{window[1]}",
             *arguments, "about:blank",
         ]
-        self.process = _start(command, os.path.join(work, "chromium.log"))
+        self.process = start(command, os.path.join(work, "chromium.log"))
         port_file = os.path.join(self.profile, "DevToolsActivePort")
 
         def port_written():
@@ -527,7 +313,7 @@ class Browser:
             self.connection = Connection(f"ws://127.0.0.1:{found[0].strip()}{found[1].strip()}")
             self.connection.send("Target.setDiscoverTargets", {"discover": True})
         except BaseException:
-            _stop_group(self.process)
+            stop_group(self.process)
             raise
         self._pages = []
 
@@ -556,116 +342,6 @@ class Browser:
             pass
         if getattr(self, "connection", None):
             self.connection.close()
-        _stop_group(self.process)
+        stop_group(self.process)
 
 
-class Server:
-    """web/serve.py serving a folder on 127.0.0.1, at the port it chose."""
-
-    def __init__(self, folder, serve_py, work):
-        self.process = _start(["/usr/bin/python3", serve_py, folder],
-                              os.path.join(work, "server.log"), stdout=subprocess.PIPE)
-        line = [None]
-
-        def read():
-            line[0] = self.process.stdout.readline().decode("utf-8", "replace").strip()
-
-        reader = threading.Thread(target=read, daemon=True)
-        reader.start()
-        reader.join(DEFAULT_TIMEOUT)
-        self.url = line[0]
-        if not self.url or not self.url.startswith("http://127.0.0.1:"):
-            _stop_group(self.process)
-            raise Failure(f"{serve_py} did not say where it serves {folder} "
-                          f"(first line: {self.url!r}; see {work}/server.log)")
-        if not self.url.endswith("/"):
-            self.url += "/"
-        # Nothing more is read from its output: let it go nowhere.
-        threading.Thread(target=self._drain, daemon=True).start()
-
-    def _drain(self):
-        try:
-            while self.process.stdout.read(65536):
-                pass
-        except Exception:
-            pass
-
-    def stop(self):
-        _stop_group(self.process)
-        self.process = None
-
-
-class Session:
-    """What one test run starts, stopped as a whole when the test ends:
-    at most one Chromium at a time, and the servers."""
-
-    def __init__(self, work):
-        self.work = os.path.abspath(work)
-        os.makedirs(self.work, exist_ok=True)
-        self._browser = None
-        self._servers = []
-
-    def __enter__(self):
-        # ctest ends a test that runs too long with SIGTERM first on some
-        # systems: clean up then as well.
-        signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-        return self
-
-    def __exit__(self, *_):
-        self.close()
-        return False
-
-    def serve(self, folder, serve_py):
-        server = Server(folder, serve_py, self.work)
-        self._servers.append(server)
-        return server
-
-    def browser(self, **options):
-        """A fresh Chromium; the one before it, if any, is closed first."""
-        if self._browser is not None:
-            self._browser.close()
-        self._browser = None
-        self._browser = Browser(self.work, **options)
-        return self._browser
-
-    def close(self):
-        if self._browser is not None:
-            self._browser.close()
-            self._browser = None
-        for server in self._servers:
-            if server.process is not None:
-                server.stop()
-        self._servers = []
-
-
-class Checks:
-    """Collects the checks of a test run and prints each failure as it is
-    found, so that one run tells everything that is wrong."""
-
-    def __init__(self, title):
-        self.title = title
-        self.failures = []
-        self.passed = 0
-
-    def check(self, ok, message):
-        if ok:
-            self.passed += 1
-        else:
-            self.failures.append(message)
-            print(f"FAIL: {message}", flush=True)
-        return ok
-
-    def fail(self, message):
-        return self.check(False, message)
-
-    def finish(self):
-        if self.failures:
-            print(f"{self.title}: {len(self.failures)} of {len(self.failures) + self.passed} "
-                  "checks failed", flush=True)
-            return 1
-        print(f"{self.title}: all {self.passed} checks passed", flush=True)
-        return 0
-
-
-def note(text):
-    print(text, flush=True)

@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What the page tests share: the game's page with its scripted table
 (test_page.cpp), a player's moves on it, and what a screen reader gets from
-it, read from Chromium's accessibility tree."""
+it, read from the browser's accessibility tree (Chromium's own, or the
+accessibility bus for Firefox and WebKitGTK)."""
 
 import argparse
 import difflib
 import json
 import os
 
-from cdp import DEFAULT_TIMEOUT, Failure, note, poll
+from harness import DEFAULT_TIMEOUT, ENGINES, Failure, note, poll
 
 # The scripted table's two hands (test_page.cpp), as Orca and the Windows
 # readers are told them (tests/windows/uia/check_reader_log.py).
@@ -28,12 +29,15 @@ HOLE_2 = "10 de diamantes"
 NEW_GAME = "Juego Nuevo. Tu dinero: 300"
 
 
-def arguments(description, *extra):
-    """The command line every page test takes, and any of its own."""
+def arguments(description, *extra, engines=("chromium",)):
+    """The command line every page test takes, and any of its own; the
+    engines the test can run in."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--page", required=True, help="the page's folder")
     parser.add_argument("--serve", required=True, help="web/serve.py")
     parser.add_argument("--work", required=True, help="a folder for the run's files")
+    parser.add_argument("--engine", choices=[e for e in ENGINES if e in engines],
+                        default="chromium", help="the browser engine to play the page in")
     for names, options in extra:
         parser.add_argument(*names, **options)
     return parser.parse_args()

@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The menus, the side windows and the end of the game on the page, played
-in headless Chromium on the scripted table (test_page.cpp, ?table=hands) and
-checked as a screen reader user hears them:
+in a browser on the scripted table (test_page.cpp, ?table=hands) and checked
+as a screen reader user hears them:
 
     menus_and_windows.py --page <folder> --serve <serve.py> --work <folder>
                          --url <maker's web address> --mail <maker's mail address>
-                         --version <game version>
+                         --version <game version> [--engine chromium|firefox|webkit]
 
 1. "Juego Nuevo" from the "Juego" menu by the mouse after a bet, and F2
    during the player's turn: money 300, bet 0, the table cleared, the hand
@@ -19,7 +19,8 @@ checked as a screen reader user hears them:
    dialog with the focus on "Aceptar", its words told once as news, and
    closes by Escape (Rules) or Enter on "Aceptar" (About). About's web
    address opens in a new tab and its mail address goes to the mail program,
-   while the game's page stays as it was.
+   while the game's page stays as it was (what the browser hands to the mail
+   program only Chromium tells).
 4. Ctrl+X ("Salir"): the page says the game is over, with the focus on
    "Jugar otra vez", which starts a new game.
 Exits 0 when every check passed, 1 otherwise.
@@ -27,7 +28,7 @@ Exits 0 when every check passed, 1 otherwise.
 
 import sys
 
-from cdp import Checks, Failure, Session, poll
+from harness import ENGINES, Checks, Failure, Session, poll
 from game import (DEAL_2, HOLE_2, NEW_GAME, Game, Reader, arguments, matches,
                   report_news, run_steps)
 
@@ -125,14 +126,13 @@ def about(game, reader, checks, options):
     check_window(reader, checks, "About", "dialog", "Black Jack")
 
     page = game.page
-    browser = page.browser
     address = page.evaluate("location.href")
     page.evaluate("window.blackjackStays = true")
 
     def stayed(step):
-        here = next((t for t in browser.targets() if t["targetId"] == page.target_id), None)
-        checks.check(here is not None and here["url"] == address,
-                     f"About, {step}: the game's tab is {here and here['url']}, not {address}")
+        checks.check(page.evaluate("location.href") == address,
+                     f"About, {step}: the game's tab is at {page.evaluate('location.href')}, "
+                     f"not {address}")
         checks.check(page.evaluate("window.blackjackStays === true && "
                                    "document.body.dataset.state === 'playing'"),
                      f"About, {step}: the game's page was left or reloaded")
@@ -142,34 +142,32 @@ def about(game, reader, checks, options):
     # The web address: a new tab, opened by the game's page as the player's
     # click (a popup blocker stops one opened without a click).
     since = page.mark()
-    before = {t["targetId"] for t in browser.targets()}
     game.press("frmAcerca/Label2")
-    asked = page.wait_event("Page.windowOpen", lambda e: e.get("url") == options.url,
-                            since=since, timeout=20)
-    opened_urls = [e.get("url") for e in page.events_since("Page.windowOpen", since)]
-    checks.check(asked, f"About, the web address: the page did not open {options.url} "
-                        f"(it opened {opened_urls})")
-    if asked:
-        checks.check(asked.get("userGesture") is True,
+    asked = poll(lambda: [o for o in page.opened_since(since) if o["url"] == options.url], 20)
+    checks.check(asked, f"About, the web address: the page did not open {options.url} in a new "
+                        f"tab (it opened {page.opened_since(since)})")
+    if asked and asked[0]["gesture"] is not None:
+        checks.check(asked[0]["gesture"] is True,
                      "About, the web address: opened without the player's click, which a "
                      "browser's popup blocker stops")
-    opened = poll(lambda: [t for t in browser.targets() if t["targetId"] not in before
-                           and t["url"] == options.url], 20)
-    checks.check(opened and opened[0].get("openerId") == page.target_id,
-                 f"About, the web address: no new tab at {options.url} opened by the game's "
-                 f"page (tabs: {[(t['url'], t.get('openerId')) for t in browser.targets()]})")
+    if asked and "opener" in asked[0]:
+        checks.check(asked[0]["opener"] == page.opener_id,
+                     f"About, the web address: the new tab was opened by {asked[0]['opener']}, "
+                     "not by the game's page")
     stayed("the web address")
 
     # The mail address: handed to the mail program, as a mailto: address the
     # page opens or goes to (which the browser passes on), never replacing
-    # the game.
-    mail = f"mailto:{options.mail}"
-    since = page.mark()
-    game.press("frmAcerca/Label4")
-    asked = poll(lambda: [e for e in page.events_since("Page.windowOpen", since)
-                          + page.events_since("Page.frameRequestedNavigation", since)
-                          if e.get("url") == mail], 20)
-    checks.check(asked, f"About, the mail address: the page did not ask the browser for {mail}")
+    # the game. Only Chromium tells a test what it hands on.
+    if page.can("protocol"):
+        mail = f"mailto:{options.mail}"
+        since = page.mark()
+        game.press("frmAcerca/Label4")
+        asked = poll(lambda: [o for o in page.opened_since(since) if o["url"] == mail], 20)
+        checks.check(asked, f"About, the mail address: the page did not ask the browser for "
+                            f"{mail}")
+    else:
+        game.press("frmAcerca/Label4")
     stayed("the mail address")
 
     steps = [("Enter on \"Aceptar\"", "key:Enter", {"no side": "frmAcerca", **CLOSED}, AT_TABLE,
@@ -193,10 +191,13 @@ def leave_and_return(game, reader, checks):
                  "Salir: the accessibility tree does not say \"La partida ha terminado.\"")
     box = page.evaluate("(() => { const r = document.querySelector('#ended button')"
                         ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()")
-    since = page.mark()
+    page.evaluate("window.blackjackEnded = true")
     page.click(box[0] + box[2] / 2, box[1] + box[3] / 2)
-    if not page.wait_event("Page.loadEventFired", since=since, timeout=30):
-        checks.fail("\"Jugar otra vez\" did not load the game again")
+    try:
+        page.wait_for("window.blackjackEnded === undefined && document.readyState === 'complete'",
+                      30, what="\"Jugar otra vez\" did not load the game again")
+    except Failure as failure:
+        checks.fail(str(failure))
         return
     state = game.wait_started()
     checks.check(matches(state, {"money": "300", "bet": "0", "places": [], "outcomes": []}),
@@ -207,9 +208,10 @@ def leave_and_return(game, reader, checks):
 
 def main():
     options = arguments(__doc__, (["--url"], {"required": True}),
-                        (["--mail"], {"required": True}), (["--version"], {"required": True}))
-    checks = Checks("The menus, the side windows and the end of the game")
-    with Session(options.work) as session:
+                        (["--mail"], {"required": True}), (["--version"], {"required": True}),
+                        engines=ENGINES)
+    checks = Checks(f"The menus, the side windows and the end of the game in {options.engine}")
+    with Session(options.work, options.engine) as session:
         server = session.serve(options.page, options.serve)
         page = session.browser().page()
         page.set_viewport(1280, 800, 1)

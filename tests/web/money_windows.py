@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The two windows the money opens, on the page, in headless Chromium:
+"""The two windows the money opens, on the page, in a browser:
 
     money_windows.py winning|broke --page <folder> --serve <serve.py> --work <folder>
+                     [--engine chromium|firefox|webkit]
 
   winning  ?table=winning (money 4990): a bet of 10 wins, the money is 5000,
            and "Continuar" opens "Felicitaciones!!!" as a dialog with the
@@ -20,7 +21,7 @@ otherwise.
 
 import sys
 
-from cdp import Checks, Failure, Session, poll
+from harness import ENGINES, Checks, Failure, Session, poll
 from game import NEW_GAME, Game, Reader, arguments, leaks, report_news, run_steps
 
 BUTTON = "button"
@@ -101,10 +102,10 @@ TABLES = {
 
 
 def main():
-    options = arguments(__doc__, (["table"], {"choices": sorted(TABLES)}))
+    options = arguments(__doc__, (["table"], {"choices": sorted(TABLES)}), engines=ENGINES)
     secret, before, end, after, title = TABLES[options.table]
-    checks = Checks(f"The {options.table} table")
-    with Session(options.work) as session:
+    checks = Checks(f"The {options.table} table in {options.engine}")
+    with Session(options.work, options.engine) as session:
         server = session.serve(options.page, options.serve)
         page = session.browser().page()
         page.set_viewport(1280, 800, 1)

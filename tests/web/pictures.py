@@ -40,7 +40,7 @@ import subprocess
 import sys
 
 import png
-from cdp import Checks, Failure, Session, note
+from harness import ENGINES, Checks, Failure, Session, note
 from game import Game, arguments, matches
 
 BLOCK = 4
@@ -111,18 +111,17 @@ def linux_pictures(program, folder):
 
 def settled_frame(page):
     # Two animation frames: the canvas shows what Qt painted for the last change.
-    page.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
-                  await_promise=True)
+    page.settled_frame()
 
 
 def main():
-    options = arguments(__doc__, (["--reference"], {"default": ""}))
+    options = arguments(__doc__, (["--reference"], {"default": ""}), engines=ENGINES)
     if not options.reference or not os.access(options.reference, os.X_OK):
         print(f"SKIP: no Linux table to compare with ({options.reference or 'none given'}); "
               "build blackjack_web_reference in a Linux build of this project and give it to "
               "the web build as BLACKJACK_WEB_REFERENCE", flush=True)
         return 77
-    checks = Checks("The page's pictures of the table")
+    checks = Checks(f"The page's pictures of the table in {options.engine}")
     work = os.path.abspath(options.work)
     os.makedirs(work, exist_ok=True)
     try:
@@ -131,7 +130,7 @@ def main():
         checks.fail(str(failure))
         return checks.finish()
 
-    with Session(work) as session:
+    with Session(work, options.engine) as session:
         server = session.serve(options.page, options.serve)
         page = session.browser().page()
         page.set_viewport(1280, 800, 1)
@@ -167,15 +166,13 @@ def main():
             # The pointer away from the buttons, over the felt of the dealer's
             # row, where nothing lights up under it.
             x, y, w, h = game.state()["rects"]["table"]
-            page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x + w * 0.9,
-                      y=y + h * 0.1, button="none", buttons=0)
+            page.move(x + w * 0.9, y + h * 0.1)
             take("deal")
             for move, shown in (("cmdHit", {"places": [2, 6, 7, 8]}),
                                 ("cmdStand", {"enabled": ["cmdContinue"], "money": "306"})):
                 game.press(move)
                 game.wait(lambda s: matches(s, shown), str(shown))
-            page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x + w * 0.9,
-                      y=y + h * 0.1, button="none", buttons=0)
+            page.move(x + w * 0.9, y + h * 0.1)
             take("stand")
         except Failure as failure:
             checks.fail(str(failure))

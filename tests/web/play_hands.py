@@ -1,10 +1,15 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Two hands of the scripted table (test_page.cpp, ?table=hands) played in
-headless Chromium as a player plays them, and checked as a screen reader
-user hears them:
+a browser as a player plays them, and checked as a screen reader user hears
+them:
 
     play_hands.py mouse|pen|touch|keys|phone --page <folder> --serve <serve.py> --work <folder>
+                  [--engine chromium|firefox|webkit]
+
+keys and mouse run in every engine; pen, touch and phone in Chromium, the
+only one that emulates them. WebKitGTK cannot change the density of a page
+it shows: there the mouse's hands skip the change to twice the density.
 
   mouse   clicks at the elements' places on a desktop-sized page (1280×800),
           which the table fills as far as its proportions let it; between
@@ -32,7 +37,7 @@ import os
 import sys
 
 import png
-from cdp import DEFAULT_TIMEOUT, Checks, Failure, Session, note, poll
+from harness import DEFAULT_TIMEOUT, ENGINES, Checks, Failure, Session, note, poll
 from game import (DEAL_1, DEAL_2, HIT_1, HIT_2, HOLE_1, HOLE_2, STAND_1, Game, Reader,
                   arguments, leaks, report_news, run_steps)
 from pictures import settled_frame
@@ -249,10 +254,11 @@ def change_density(game, checks, width, height, ratio, where, work):
 
 
 def main():
-    options = arguments(__doc__, (["mode"], {"choices": ["mouse", "pen", "touch", "keys", "phone"]}))
+    options = arguments(__doc__, (["mode"], {"choices": ["mouse", "pen", "touch", "keys", "phone"]}),
+                        engines=ENGINES)
     mode = options.mode
-    checks = Checks(f"The hands played by {mode}")
-    with Session(options.work) as session:
+    checks = Checks(f"The hands played by {mode} in {options.engine}")
+    with Session(options.work, options.engine) as session:
         server = session.serve(options.page, options.serve)
         page = session.browser().page()
         if mode == "phone":
@@ -282,9 +288,13 @@ def main():
                         resize(game, checks, 844, 390, 3, True, "phone on its side")
                     else:
                         resize(game, checks, 960, 600, 1, False, "smaller window")
-                        change_density(game, checks, 960, 600, 2,
-                                       "the window on a screen of twice the density",
-                                       options.work)
+                        if page.can("density"):
+                            change_density(game, checks, 960, 600, 2,
+                                           "the window on a screen of twice the density",
+                                           options.work)
+                        else:
+                            note(f"{options.engine} cannot change the page's density: "
+                                 "not tried")
                     play(game, reader, checks, POINTER_HANDS[1:], how)
             else:
                 how = mode if mode == "pen" else "touch"

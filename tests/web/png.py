@@ -117,15 +117,19 @@ def read(data):
     return image
 
 
-def write(image, path):
+def encode(image):
+    """The PNG file of an image (RGB, without its alpha)."""
     def chunk(kind, body):
         return (struct.pack(">I", len(body)) + kind + body +
                 struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
 
     rows = b"".join(b"\x00" + bytes(image.pixels[y * image.width * 3:(y + 1) * image.width * 3])
                     for y in range(image.height))
+    return (SIGNATURE
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+def write(image, path):
     with open(path, "wb") as out:
-        out.write(SIGNATURE)
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(rows, 6)))
-        out.write(chunk(b"IEND", b""))
+        out.write(encode(image))

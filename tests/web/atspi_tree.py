@@ -44,6 +44,12 @@ def pump():
         context.iteration(False)
 
 
+def click_screen(x, y):
+    """A click of the mouse's left button at a point of the screen, made by
+    the X server as a mouse's (XTest, through the accessibility bus)."""
+    Atspi.generate_mouse_event(round(x), round(y), "b1c")
+
+
 def _text(node, interfaces):
     """A node's own text, without the marks that stand for its children."""
     if "Text" not in interfaces:

@@ -120,6 +120,22 @@ class Page(PageBase):
     def mark(self):
         return self.browser.socket.mark()
 
+    def take_focus(self):
+        """Clicks the tab's blank page as a player would: Firefox under a
+        window manager takes the keyboard focus only from a real click
+        (without the focus, a reader is told no focus at all)."""
+        import atspi_tree
+
+        def focused():
+            if self.evaluate("document.hasFocus()"):
+                return True
+            x, y = self.evaluate("[window.mozInnerScreenX + 8, window.mozInnerScreenY + 8]")
+            atspi_tree.click_screen(x, y)
+            return poll(lambda: self.evaluate("document.hasFocus()"), 1, 0.05)
+
+        if not poll(focused, 10, 0.2):
+            raise Failure("Firefox's window never took the keyboard focus")
+
     # --- JavaScript
 
     def evaluate(self, expression, await_promise=False, timeout=DEFAULT_TIMEOUT):
@@ -284,11 +300,13 @@ class Browser:
         return self.send("browsingContext.getTree", maxDepth=0)["contexts"]
 
     def page(self):
-        """The browser's first tab."""
+        """The browser's first tab, its window with the keyboard focus."""
         tabs = poll(self.tabs, 10)
         if not tabs:
             raise Failure("Firefox has no tab")
-        return Page(self, tabs[0]["context"])
+        page = Page(self, tabs[0]["context"])
+        page.take_focus()
+        return page
 
     def close(self):
         try:

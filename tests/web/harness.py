@@ -233,6 +233,14 @@ class Desktop:
             if not poll(self._accessibility_bus, 20, 0.1):
                 raise Failure("the accessibility bus did not start (see "
                               f"{work}/desktop.log)")
+            # A window manager gives the browser's window the focus when it
+            # opens, as a player's desktop does: without it the page never
+            # has the focus, and a reader is told no focus.
+            ready = os.path.join(self.runtime, "window-manager-ready")
+            self.processes.append(start(["openbox", "--startup", f"touch {ready}"], log,
+                                        env=self.environment()))
+            if not poll(lambda: os.path.exists(ready), 20, 0.05):
+                raise Failure(f"openbox did not start (see {work}/desktop.log)")
         except BaseException:
             self.close()
             raise

@@ -182,10 +182,9 @@ def snapshot(document):
 
 
 def _identity(node):
-    try:
-        return f"{node.get_bus_name()}{node.path}"
-    except (AttributeError, GLib.Error):
-        return str(id(node))
+    # The object's path on the bus: the page's document lives in one
+    # process, where each element keeps its path while it lives.
+    return node.path
 
 
 class BusTree(AXTree):
@@ -201,6 +200,11 @@ class BusTree(AXTree):
 _documents = {}
 
 
+def forget():
+    """Forgets the documents found: the page is about to load anew."""
+    _documents.clear()
+
+
 def document_tree(pids, url):
     """The accessibility tree of the page at `url` in the browser of these
     processes, as it stands now."""
@@ -208,9 +212,14 @@ def document_tree(pids, url):
     key = (pids, url)
     document = _documents.get(key)
     if document is not None:
+        # A page loaded again at the same address is another document: the
+        # one before is gone from the bus, or said to be.
         try:
-            if document.get_role() != ROLE.DOCUMENT_WEB or (
-                    _address(document) and _address(document) != url):
+            document.clear_cache()
+            states = _states(document)
+            if (states is None or states.contains(STATE.DEFUNCT)
+                    or document.get_role() != ROLE.DOCUMENT_WEB
+                    or (_address(document) and _address(document) != url)):
                 document = None
         except GLib.Error:
             document = None

@@ -104,6 +104,14 @@ def from_remote(value):
     return value
 
 
+def forget_documents():
+    """The reader's view of the page is read anew after a load."""
+    import sys
+
+    if "atspi_tree" in sys.modules:
+        sys.modules["atspi_tree"].forget()
+
+
 class Page(PageBase):
     """One tab: a top-level browsing context."""
 
@@ -151,6 +159,7 @@ class Page(PageBase):
     # --- Navigation
 
     def navigate(self, url, timeout=DEFAULT_TIMEOUT):
+        forget_documents()
         try:
             self.send("browsingContext.navigate", timeout=timeout, context=self.context,
                       url=url, wait="complete")
@@ -158,6 +167,7 @@ class Page(PageBase):
             raise Failure(f"opening {url} failed: {failure}") from None
 
     def reload(self, ignore_cache=False, timeout=DEFAULT_TIMEOUT):
+        forget_documents()
         self.send("browsingContext.reload", timeout=timeout, context=self.context,
                   ignoreCache=ignore_cache, wait="complete")
 
@@ -202,6 +212,11 @@ class Page(PageBase):
                 opened[f"{context}:{params.get('url')}"] = {"url": params.get("url"),
                                                              "gesture": None}
         return list(opened.values())
+
+    def bring_to_front(self):
+        self.send("browsingContext.activate", context=self.context)
+        if not poll(lambda: self.evaluate("document.hasFocus()"), 10, 0.1):
+            raise Failure("the game's tab, shown again, did not take the keyboard focus")
 
     # --- The screen
 

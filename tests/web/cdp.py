@@ -226,6 +226,9 @@ class Page(PageBase):
         return opened + [{"url": e.get("url"), "gesture": None}
                          for e in self.events_since("Page.frameRequestedNavigation", since)]
 
+    def bring_to_front(self):
+        self.send("Page.bringToFront")
+
     # --- The screen
 
     def set_viewport(self, width, height, scale=1.0, mobile=False, touch=False):

@@ -403,6 +403,8 @@ class PageBase:
                                       interface)
     opened_since(mark), mark()        the addresses the page asked the browser
                                       to open (new tabs, mailto:) since a mark
+    bring_to_front()                  the tab shown and given the focus again,
+                                      as a player comes back to it
 
 `engine` names the engine, and `can(what)` tells whether the driver can do
 what only some engines can ("touch", "pen", "density", "offline",

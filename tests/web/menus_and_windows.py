@@ -143,7 +143,13 @@ def about(game, reader, checks, options):
     # click (a popup blocker stops one opened without a click).
     since = page.mark()
     game.press("frmAcerca/Label2")
-    asked = poll(lambda: [o for o in page.opened_since(since) if o["url"] == options.url], 20)
+
+    def opened(tab_there):
+        # The page's ask, with the tab it opened where the browser tells it.
+        return [o for o in page.opened_since(since) if o["url"] == options.url
+                and not (tab_there and o.get("opener", "") is None)]
+
+    asked = poll(lambda: opened(True), 20) or opened(False)
     checks.check(asked, f"About, the web address: the page did not open {options.url} in a new "
                         f"tab (it opened {page.opened_since(since)})")
     if asked and asked[0]["gesture"] is not None:
@@ -169,6 +175,9 @@ def about(game, reader, checks, options):
     else:
         game.press("frmAcerca/Label4")
     stayed("the mail address")
+    # The player comes back to the game's tab from the one the web address
+    # opened.
+    page.bring_to_front()
 
     steps = [("Enter on \"Aceptar\"", "key:Enter", {"no side": "frmAcerca", **CLOSED}, AT_TABLE,
               [])]

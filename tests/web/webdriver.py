@@ -92,6 +92,14 @@ def descendants(pid):
     return found
 
 
+def forget_documents():
+    """The reader's view of the page is read anew after a load."""
+    import sys
+
+    if "atspi_tree" in sys.modules:
+        sys.modules["atspi_tree"].forget()
+
+
 class Page(PageBase):
     """The browser's window, the one tab MiniBrowser shows."""
 
@@ -117,12 +125,14 @@ class Page(PageBase):
     # --- Navigation
 
     def navigate(self, url, timeout=DEFAULT_TIMEOUT):
+        forget_documents()
         try:
             self.browser.command("POST", "/url", timeout=timeout, url=url)
         except ProtocolError as error:
             raise Failure(f"opening {url} failed: {error}") from None
 
     def reload(self, ignore_cache=False, timeout=DEFAULT_TIMEOUT):
+        forget_documents()
         if ignore_cache:
             self.unsupported("a reload past the cache")
         self.browser.command("POST", "/refresh", timeout=timeout)
@@ -163,6 +173,9 @@ class Page(PageBase):
             finally:
                 self.browser.command("POST", "/window", handle=self.handle)
         return opened
+
+    def bring_to_front(self):
+        self.browser.command("POST", "/window", handle=self.handle)
 
     # --- The screen
 

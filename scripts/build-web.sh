@@ -7,12 +7,12 @@
 #
 #   ./scripts/build-web.sh [--test] [--host-build <folder>]
 #
-# Installs what is missing (emscripten, Chromium, ...), builds Qt for
+# Installs what is missing (emscripten, the browsers, ...), builds Qt for
 # WebAssembly once from Debian's own source into the cache folder
 # (scripts/web-qt.sh; about half an hour the first time), paints the page's
 # icons with the game's own painter built for this machine, then builds the
 # game for the browser. With --test it also builds the test page and plays it
-# in Chromium, headless. Safe to run again: only what is missing or changed is
+# in Chromium, Firefox ESR and WebKitGTK, with no display needed. Safe to run again: only what is missing or changed is
 # done. The same commit gives the same bytes, whoever builds it.
 #
 # --host-build names a Linux build of this project that already holds the
@@ -67,6 +67,6 @@ ls -l build/web/dist/
 cat build/web/dist/SHA256SUMS
 
 if [[ $run_tests -eq 1 ]]; then
-    echo "=== web: play the page in Chromium"
+    echo "=== web: play the page in Chromium, Firefox and WebKitGTK"
     ctest --preset web
 fi

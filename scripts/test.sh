@@ -4,7 +4,8 @@
 # as shipped, then under AddressSanitizer and UndefinedBehaviorSanitizer with
 # leak checking (the "test" and "sanitize" presets of CMakePresets.json), then
 # the Windows build under Wine (scripts/build-windows.sh --test) and the web
-# page in Chromium (scripts/build-web.sh --test), side by side.
+# page in Chromium, Firefox and WebKitGTK (scripts/build-web.sh --test), side
+# by side.
 # Safe to run again: it only installs what is missing and rebuilds what changed.
 #
 # The builds go to build/test, build/sanitize, build/windows and build/web; with
@@ -19,7 +20,7 @@ step() {
     printf '=== %s [%d:%02d]\n' "$1" $((seconds / 60)) $((seconds % 60))
 }
 # What building the two Qts takes is installed first, so that they start at
-# once on a new machine; the rest (Wine, Chromium, the desktop's screen reader,
+# once on a new machine; the rest (Wine, the browsers, the desktop's screen reader,
 # the package checks) is installed while they build.
 "$root/scripts/install-deps.sh" --qt-builds
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -58,7 +59,7 @@ for preset in test sanitize; do
     ctest --preset "$preset" -j "$jobs" || failed+=("$preset")
 done
 
-# The Windows suite (Wine) and the web suite (Chromium) each start as soon
+# The Windows suite (Wine) and the web suite (three browsers) each start as soon
 # as their Qt is there, and run side by side: much of each is waiting on a
 # program under test, which leaves the other core to the other suite. Each
 # writes to a log of its own, shown whole when both are done.
@@ -82,7 +83,7 @@ run_suite() {
 declare -A qt_of=([windows]=$qt_build [web]=$web_qt_build)
 declare -A qt_log_of=([windows]=$qt_log [web]=$web_qt_log)
 declare -A what_of=([windows]="the game and its tests under Wine (scripts/build-windows.sh --test)"
-                    [web]="the page and its tests in Chromium (scripts/build-web.sh --test)")
+                    [web]="the page and its tests in three browsers (scripts/build-web.sh --test)")
 declare -A suite_of=()
 # A Qt build that has ended is no longer running; wait then gives its status.
 running() { kill -0 "$1" 2>/dev/null; }

@@ -116,7 +116,7 @@ class Page(PageBase):
     """One tab: a top-level browsing context."""
 
     engine = "firefox"
-    abilities = ("density",)
+    abilities = ("density", "console")
 
     def __init__(self, browser, context):
         self.browser = browser
@@ -143,6 +143,19 @@ class Page(PageBase):
 
         if not poll(focused, 10, 0.2):
             raise Failure("Firefox's window never took the keyboard focus")
+
+    def console_messages(self, since=0):
+        """What the page wrote on the browser's console since mark `since`:
+        (level, text) pairs, the level as the DevTools protocol names it."""
+        said = []
+        for event in self.browser.events_since(("log.entryAdded",), since):
+            entry = event["params"]
+            if entry.get("type") != "console" or \
+                    entry.get("source", {}).get("context") not in (None, self.context):
+                continue
+            level = {"warn": "warning"}.get(entry.get("method"), entry.get("method"))
+            said.append((level, entry.get("text", "")))
+        return said
 
     # --- JavaScript
 

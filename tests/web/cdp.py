@@ -105,7 +105,7 @@ class Page(PageBase):
     """One tab, attached as a session of the browser's connection."""
 
     engine = "chromium"
-    abilities = ("touch", "pen", "density", "mobile", "offline", "protocol")
+    abilities = ("touch", "pen", "density", "mobile", "offline", "protocol", "console")
 
     def __init__(self, browser, target_id, session_id):
         self.browser = browser
@@ -127,6 +127,15 @@ class Page(PageBase):
 
     def events_since(self, method, since=0):
         return self.connection.events_since(method, since, session=self.session_id)
+
+    def console_messages(self, since=0):
+        """What the page wrote on the browser's console since mark `since`:
+        (level, text) pairs."""
+        said = []
+        for call in self.events_since("Runtime.consoleAPICalled", since):
+            words = [str(arg.get("value", arg.get("description", ""))) for arg in call.get("args", [])]
+            said.append((call.get("type"), " ".join(words)))
+        return said
 
     # --- JavaScript
 

@@ -405,10 +405,12 @@ class PageBase:
                                       to open (new tabs, mailto:) since a mark
     bring_to_front()                  the tab shown and given the focus again,
                                       as a player comes back to it
+    console_messages(since)           what the page wrote on the console since
+                                      a mark, as (level, text)
 
 `engine` names the engine, and `can(what)` tells whether the driver can do
-what only some engines can ("touch", "pen", "density", "offline",
-"protocol": the DevTools protocol itself). What a driver cannot do raises
+what only some engines can ("touch", "pen", "density", "mobile",
+"offline", "console", "protocol": the DevTools protocol itself). What a driver cannot do raises
 Unsupported.
 """
 

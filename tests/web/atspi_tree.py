@@ -107,9 +107,10 @@ def _address(document):
         return ""
 
 
-def find_document(pids, url, timeout=20.0):
+def find_document(pids, url, title, timeout=20.0):
     """The page's document on the bus: the document at `url` among those of
-    the browser's processes, else the one showing."""
+    the browser's processes, else the one showing with the page's title,
+    else the only one showing."""
     def look():
         pump()
         shown = []
@@ -121,6 +122,9 @@ def find_document(pids, url, timeout=20.0):
                 states = _states(document)
                 if states is not None and states.contains(STATE.SHOWING):
                     shown.append(document)
+        titled = [document for document in shown if document.get_name() == title]
+        if len(titled) == 1:
+            return titled[0]
         return shown[0] if len(shown) == 1 else None
 
     document = poll(look, timeout, 0.2)
@@ -205,9 +209,9 @@ def forget():
     _documents.clear()
 
 
-def document_tree(pids, url):
-    """The accessibility tree of the page at `url` in the browser of these
-    processes, as it stands now."""
+def document_tree(pids, url, title=""):
+    """The accessibility tree of the page at `url` (titled `title`) in the
+    browser of these processes, as it stands now."""
     pids = tuple(sorted(pids))
     key = (pids, url)
     document = _documents.get(key)
@@ -224,7 +228,7 @@ def document_tree(pids, url):
         except GLib.Error:
             document = None
     if document is None:
-        document = find_document(pids, url)
+        document = find_document(pids, url, title)
         _documents[key] = document
     started = time.monotonic()
     tree = snapshot(document)

@@ -258,7 +258,7 @@ class Page(PageBase):
         import atspi_tree
 
         return atspi_tree.document_tree([self.browser.process.pid],
-                                        self.evaluate("location.href"))
+                                        *self.evaluate("[location.href, document.title]"))
 
 
 class Browser:

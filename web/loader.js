@@ -179,18 +179,25 @@
     // handed on with its own modifier the other way round, on its way down to
     // the canvas; whatever the game does with it (keeping it from the
     // browser) is done to the key itself.
+    //
+    // A key the browser cannot name is handed on the same way, under the name
+    // of the key it is: WebKitGTK (GNOME Web) names Shift+Tab "Unidentified",
+    // from a keyboard too, which Qt takes for the letter U.
     const modifierOfKey = { Alt: 'altKey', Control: 'ctrlKey', Shift: 'shiftKey', Meta: 'metaKey' };
+    const nameOfUnnamedKey = { Tab: 'Tab' };
     function modifierKeysAsQtExpects(screen, target) {
         function handle(event) {
             const own = modifierOfKey[event.key];
-            if (!own || !event.isTrusted)
+            const named = event.key === 'Unidentified' ? nameOfUnnamedKey[event.code] : undefined;
+            if ((!own && !named) || !event.isTrusted)
                 return;
             event.stopPropagation();
-            const init = { key: event.key, code: event.code, location: event.location,
+            const init = { key: named || event.key, code: event.code, location: event.location,
                            repeat: event.repeat, altKey: event.altKey, ctrlKey: event.ctrlKey,
                            shiftKey: event.shiftKey, metaKey: event.metaKey,
                            bubbles: true, cancelable: true };
-            init[own] = !event[own];
+            if (own)
+                init[own] = !event[own];
             const handed = new KeyboardEvent(event.type, init);
             for (const legacy of ['keyCode', 'which', 'charCode'])
                 Object.defineProperty(handed, legacy, { value: event[legacy] });

@@ -181,8 +181,10 @@ class Page(PageBase):
 
     def reload(self, ignore_cache=False, timeout=DEFAULT_TIMEOUT):
         forget_documents()
+        # Firefox takes no ignoreCache yet, not even false.
+        extra = {"ignoreCache": True} if ignore_cache else {}
         self.send("browsingContext.reload", timeout=timeout, context=self.context,
-                  ignoreCache=ignore_cache, wait="complete")
+                  wait="complete", **extra)
 
     # --- Input
 

@@ -184,9 +184,12 @@ class Reader:
         for log in self.tree.find(lambda n: self.tree.role(n) == "log"):
             for piece in self.tree.children(log):
                 node = piece.get("backendDOMNodeId")
-                if node not in known:
+                words = spoken(self.tree.text(piece))
+                # A piece is told once it has its words (the accessibility
+                # bus may show a new paragraph a moment before its text).
+                if node not in known and words:
                     known.add(node)
-                    self.told.append((node, spoken(self.tree.text(piece))))
+                    self.told.append((node, words))
         return self.tree
 
     def news(self):

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
+#include <QtMath>
 
 namespace {
 
@@ -36,10 +37,9 @@ WrappedLabel::WrappedLabel(QWidget *parent) : QLabel(parent)
     setWordWrap(true);
 }
 
-void WrappedLabel::layOut(QTextLayout &layout) const
+qreal WrappedLabel::layOut(QTextLayout &layout, const QRect &area) const
 {
     const QString content = text();
-    const QRect area = contentsRect();
     QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment()));
     option.setWrapMode(QTextOption::WordWrap);
     layout.setText(content);
@@ -58,12 +58,21 @@ void WrappedLabel::layOut(QTextLayout &layout) const
         y += line.height();
     }
     layout.endLayout();
+    return y - area.top();
+}
+
+int WrappedLabel::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    QTextLayout layout;
+    const QRect area(0, 0, width - margins.left() - margins.right(), 0);
+    return qCeil(layOut(layout, area)) + margins.top() + margins.bottom();
 }
 
 QList<WrappedLabel::Line> WrappedLabel::lines() const
 {
     QTextLayout layout;
-    layOut(layout);
+    layOut(layout, contentsRect());
     QList<Line> result;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -77,7 +86,7 @@ void WrappedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawFrame(&painter);
     QTextLayout layout;
-    layOut(layout);
+    layOut(layout, contentsRect());
     painter.setPen(palette().color(foregroundRole()));
     layout.draw(&painter, QPointF());
 }

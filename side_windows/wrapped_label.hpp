@@ -30,9 +30,13 @@ public:
     };
     QList<Line> lines() const;
 
+    // The height the text takes, wrapped as the label wraps it, at that width.
+    int heightForWidth(int width) const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void layOut(QTextLayout &layout) const;
+    // Lays the text out in `area`; returns the height its lines take.
+    qreal layOut(QTextLayout &layout, const QRect &area) const;
 };

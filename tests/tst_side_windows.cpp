@@ -778,6 +778,32 @@ private slots:
         QVERIFY(inked(QRectF(at->box.topLeft(), QSizeF(6, at->box.height()))));
     }
 
+    // The label tells the height its text takes at any width, wrapped as it
+    // wraps it (the run of spaces after "cubierta." ending its line), so that
+    // the rules can be laid out narrower (a phone's page).
+    void rulesTextHeightForWidth()
+    {
+        QWidget *window = frmRules::showWindow();
+        auto *label1 = window->findChild<WrappedLabel *>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+        int previous = 0;
+        for (int width = label1->width(); width >= 150; width -= 5) {
+            label1->resize(width, 1000);
+            const QList<WrappedLabel::Line> lines = label1->lines();
+            QVERIFY(lines.size() > 1);
+            const int height = label1->heightForWidth(width);
+            const double textBottom = lines.constLast().box.bottom();
+            QVERIFY2(height >= textBottom && height < textBottom + 1,
+                     qPrintable(QStringLiteral("%1 px told at a width of %2 px for text ending "
+                                               "at %3 px")
+                                    .arg(height)
+                                    .arg(width)
+                                    .arg(textBottom)));
+            QVERIFY(height >= previous);
+            previous = height;
+        }
+    }
+
     // A screen reader reads a dialog's unrelated labels as the dialog opens
     // (Orca does): the window is a dialog, and the rules are a plain label in
     // it, tied to nothing, holding the text exactly.

@@ -44,7 +44,7 @@
         if (state !== 'loading')
             return;
         show('playing');
-        refit();
+        refit(true);
         canvas.focus({ preventScroll: true });
         if (canKeepFiles() && !navigator.serviceWorker.controller)
             registerWorker();
@@ -100,21 +100,38 @@
     function makeTableContext() {
         // Sized first, as Qt will size it (its CSS size times the density),
         // since a canvas with a context takes long to change size.
-        const fit = fittingScale();
-        if (fit) {
+        const sizeAsQtWill = () => {
+            const fit = fitting();
+            if (!fit)
+                return;
             sizeCanvas(fit);
             const box = canvas.getBoundingClientRect();
             const viewport = window.visualViewport;
-            const pixels = window.devicePixelRatio * Math.min(viewport ? viewport.scale : 1, 1);
+            const pixels = ratioForQt() * Math.min(viewport ? viewport.scale : 1, 1);
             canvas.width = box.width * pixels;
             canvas.height = box.height * pixels;
-        }
+        };
+        sizeAsQtWill();
+        let context = null;
         try {
-            return canvas.getContext('webgl', tableContextAttributes);
+            context = canvas.getContext('webgl', tableContextAttributes);
         } catch (error) {
             // A browser that throws here has no WebGL to give.
             return null;
         }
+        if (context) {
+            // What the graphics card allows is known now: the canvas is
+            // sized again if that makes it smaller.
+            const viewport = context.getParameter(context.MAX_VIEWPORT_DIMS);
+            largestCanvas = Math.min(context.getParameter(context.MAX_TEXTURE_SIZE),
+                                     context.getParameter(context.MAX_RENDERBUFFER_SIZE),
+                                     viewport ? Math.min(viewport[0], viewport[1]) : Infinity)
+                || Infinity;
+            const fit = fitting();
+            if (learnLargestArea() || (fit && !sameFit(fit, fitted)))
+                sizeAsQtWill();
+        }
+        return context;
     }
 
     // Qt 6.4.2 for WebAssembly places the mouse wrongly on a scaled game: it
@@ -208,20 +225,82 @@
         screen.addEventListener('keyup', handle, { capture: true });
     }
 
-    // The whole game is scaled so that the table fills the page, keeping its
-    // proportions: at scale 1 it is 679 x 419 CSS pixels, its 679 x 400 felt
-    // under a menu bar of 19 (the game's fonts at 96 dpi). Qt paints every
-    // window that much larger (QT_SCALE_FACTOR), at the screen's density
-    // times that scale, so the pictures stay sharp. The canvas, which Qt
-    // takes as its screen and fills with the table, is made the table's size
-    // at that scale, in the middle of the page. Qt takes the scale the game
-    // starts at from QT_SCALE_FACTOR; when the page changes size (a window
-    // resized, a phone turned) the game is asked to draw itself at the new
-    // one (blackjackScaleTo).
-    let scale = 0;
+    // The page lays the game out in one of two ways and scales it to fit
+    // (platform/web/page_layout.hpp places the elements):
+    //  - usual: the desktop's table, its 679 x 400 felt under its menu bar
+    //    of 19 (the game's fonts at 96 dpi), scaled as a whole to fill the
+    //    page in its proportions. Where the scale would leave the menu titles
+    //    less than 24 CSS pixels tall (the smallest target a hand can be asked
+    //    to hit, WCAG 2.5.8), the menu bar is made taller in the table's
+    //    pixels, and the table a little smaller to give it room; everything
+    //    else is then larger than that already.
+    //  - tall: for a page taller than wide, where the usual table would leave
+    //    its buttons (33 pixels tall) less than 44 CSS pixels, a finger's
+    //    comfortable size: one column as wide and as tall as the page, at a
+    //    scale near 1. The scale puts a column 360 pixels wide across the
+    //    page, but never leaves the game's smallest text (the buttons' 11-pixel
+    //    captions) under 10 CSS pixels, nor grows beyond 4/3 (a tablet's
+    //    column widens instead); the column needs 352 x 498 of the table's
+    //    pixels, its menu bar of 44 included.
+    // Qt paints every window `scale` times larger (QT_SCALE_FACTOR), at the
+    // screen's density times that scale, so the pictures stay sharp. The
+    // canvas, which Qt takes as its screen and fills with the table, is made
+    // the table's size at that scale, in the middle of the page. Qt takes the
+    // scale the game starts at from QT_SCALE_FACTOR; when the page changes
+    // size (a window resized, a phone turned) the game is asked to lay itself
+    // out and draw itself at the new one (blackjackScaleTo).
+    const usualTable = Object.freeze({ width: 679, height: 400, menuBar: 19, buttonHeight: 33 });
+    const tallColumn = Object.freeze({ width: 352, height: 498, menuBar: 44, designWidth: 360,
+                                       smallestScale: 10 / 11, largestScale: 4 / 3 });
+    const smallestTarget = 24;
+    const comfortableTarget = 44;
+    // The fit the canvas was last sized for: { layout, scale, width, height,
+    // menuBar } (the canvas's size in CSS pixels, the menu bar's height in
+    // the table's pixels, 0 for its own).
+    let fitted = null;
     // The screen's pixels per CSS pixel the canvas was last sized for.
     let density = 0;
+    // The most pixels a side of the canvas may have: Qt draws the table
+    // window as one texture of the table context, whose size the graphics
+    // card limits. Known once the context is made.
+    let largestCanvas = Infinity;
+    // ... and the most pixels in all: a browser draws a larger WebGL canvas
+    // at fewer pixels, stretched. Learnt when the canvas first gets fewer.
+    let largestArea = Infinity;
     let refit = () => {};
+    // Qt reads the screen's density from window.devicePixelRatio, and paints
+    // the table at that density times its scale. Its painter paints nothing
+    // smaller than a pixel for each of the table's, and draws the table
+    // unscaled and cut off instead: so where the table is smaller on the
+    // screen than its own size in pixels (a small window at a density of 1
+    // or 1.25), Qt is told the density at which it paints exactly one pixel
+    // for each of the table's, and the browser shows the canvas's pixels
+    // smaller, as it shows any picture larger than its box. Everywhere else
+    // Qt is told the screen's own density.
+    function ownProperty(name) {
+        for (let object = window; object; object = Object.getPrototypeOf(object)) {
+            const property = Object.getOwnPropertyDescriptor(object, name);
+            if (property)
+                return property;
+        }
+        return null;
+    }
+    const screenDensity = ownProperty('devicePixelRatio');
+    function screenRatio() {
+        return screenDensity && screenDensity.get ? screenDensity.get.call(window)
+            : window.devicePixelRatio;
+    }
+    function ratioForQt() {
+        const ratio = screenRatio();
+        // A hair over, so that the canvas's pixels (the CSS size times this,
+        // cut to whole pixels) are not one short.
+        return fitted && ratio * fitted.scale < 1 ? (1 + 1e-9) / fitted.scale : ratio;
+    }
+    if (screenDensity && screenDensity.get && screenDensity.configurable) {
+        Object.defineProperty(window, 'devicePixelRatio', {
+            configurable: true, enumerable: screenDensity.enumerable, get: ratioForQt,
+        });
+    }
     // The table's size on the page is whole CSS pixels, and where the
     // screen's density allows it within a few of them (a density of 2.625
     // takes multiples of 8), whole pixels of the screen too: the table then
@@ -229,7 +308,7 @@
     // pixel.
     const fewPixels = 16;
     function wholeOnScreen(cssPixels) {
-        const pixels = cssPixels * window.devicePixelRatio;
+        const pixels = cssPixels * screenRatio();
         return Math.abs(pixels - Math.round(pixels)) < 1e-6;
     }
     // The first size from `from`, a CSS pixel at a time in the direction
@@ -242,46 +321,121 @@
         }
         return from;
     }
-    // The table as wide as the page lets it be in its proportions.
-    function fittingWidth() {
-        const screen = document.getElementById('screen');
-        const widest = Math.floor(Math.min(screen.clientWidth, screen.clientHeight * 679 / 419));
-        return wholeFrom(widest, -1, Math.max(widest - fewPixels, 0));
+    // The table as large as the page lets it be in its proportions, its
+    // menu bar tall enough for a finger.
+    function usualFit(room) {
+        let menuBar = usualTable.menuBar;
+        // A taller menu bar makes the table smaller, which may ask for a
+        // taller one still; a few rounds settle it.
+        for (let round = 0; ; ++round) {
+            const high = usualTable.height + menuBar;
+            const widest = Math.floor(Math.min(room.width, room.height * usualTable.width / high));
+            const width = wholeFrom(widest, -1, Math.max(widest - fewPixels, 0));
+            const scale = width / usualTable.width;
+            const needed = Math.ceil(smallestTarget / scale - 1e-9);
+            if (needed > menuBar && round < 8) {
+                menuBar = needed;
+                continue;
+            }
+            // At least the table's height: Qt reads the canvas's size in
+            // whole CSS pixels, and the table's own colour fills what lies
+            // below its felt.
+            const tableHeight = Math.ceil(high * width / usualTable.width);
+            const height = wholeFrom(tableHeight, 1,
+                                     Math.min(tableHeight + fewPixels, room.height + 1));
+            return { layout: 'usual', scale, width, height,
+                     menuBar: menuBar === usualTable.menuBar ? 0 : menuBar };
+        }
     }
-    function fittingScale() {
-        const fit = fittingWidth() / 679;
-        return fit > 0 && Number.isFinite(fit) ? fit : 0;
+    // The column over the page's whole width and height.
+    function tallFit(room) {
+        const scale = Math.min(Math.max(room.width / tallColumn.designWidth,
+                                        tallColumn.smallestScale),
+                               tallColumn.largestScale, room.height / tallColumn.height);
+        // Whole pixels of the table across: the table's window then covers
+        // the canvas to its last column.
+        const across = Math.max(tallColumn.width, Math.floor(room.width / scale));
+        const widest = Math.floor(Math.min(room.width, across * scale));
+        const width = wholeFrom(widest, -1, Math.max(widest - fewPixels, 0));
+        const height = wholeFrom(Math.floor(room.height), -1,
+                                 Math.max(Math.floor(room.height) - fewPixels, 0));
+        return { layout: 'tall', scale: width / across, width, height,
+                 menuBar: tallColumn.menuBar };
+    }
+    function fitting() {
+        const screen = document.getElementById('screen');
+        const largest = largestCanvas / screenRatio();
+        const room = { width: Math.min(screen.clientWidth, largest),
+                       height: Math.min(screen.clientHeight, largest) };
+        const shrink = Math.sqrt(largestArea / (room.width * room.height)) / screenRatio();
+        if (shrink < 1) {
+            room.width = Math.floor(room.width * shrink);
+            room.height = Math.floor(room.height * shrink);
+        }
+        if (!(room.width > 0 && room.height > 0))
+            return null;
+        const usual = usualFit(room);
+        if (!(usual.scale > 0) || !Number.isFinite(usual.scale))
+            return null;
+        const fit = screen.clientHeight > screen.clientWidth &&
+            usual.scale * usualTable.buttonHeight < comfortableTarget ? tallFit(room) : usual;
+        // In the middle of the page, a whole number of CSS pixels from its
+        // edges and, where the density allows it within a few of them, of
+        // the screen's pixels too, so that the canvas is shown pixel for
+        // pixel.
+        const middle = (room, size) => {
+            const from = Math.max(0, Math.floor((room - size) / 2));
+            return wholeFrom(from, -1, Math.max(from - fewPixels, -1));
+        };
+        fit.left = middle(screen.clientWidth, fit.width);
+        fit.top = middle(screen.clientHeight, fit.height);
+        return fit;
     }
     function sizeCanvas(fit) {
-        scale = fit;
-        density = window.devicePixelRatio;
-        // At least the table's height: Qt reads the canvas's size in whole
-        // CSS pixels, and the table's own colour fills what lies below its
-        // felt.
-        const width = Math.round(679 * fit);
-        const tableHeight = Math.ceil(419 * width / 679);
-        const room = document.getElementById('screen').clientHeight;
-        const height = wholeFrom(tableHeight, 1, Math.min(tableHeight + fewPixels, room + 1));
-        canvas.style.width = `${width}px`;
-        canvas.style.height = `${height}px`;
+        fitted = fit;
+        density = screenRatio();
+        canvas.style.width = `${fit.width}px`;
+        canvas.style.height = `${fit.height}px`;
+        canvas.style.marginLeft = `${fit.left}px`;
+        canvas.style.marginTop = `${fit.top}px`;
+    }
+    // Whether the canvas has just been given fewer pixels than it asked for;
+    // the fit then keeps within what it got.
+    function learnLargestArea() {
+        const context = canvas.getContext('webgl');
+        if (!context || context.isContextLost())
+            return false;
+        const area = context.drawingBufferWidth * context.drawingBufferHeight;
+        if (area >= canvas.width * canvas.height || area >= largestArea || area <= 0)
+            return false;
+        largestArea = area;
+        return true;
+    }
+    function sameFit(a, b) {
+        return a && b && a.layout === b.layout && a.scale === b.scale &&
+            a.width === b.width && a.height === b.height && a.menuBar === b.menuBar &&
+            a.left === b.left && a.top === b.top;
     }
     function fitCanvas(module) {
-        const fit = fittingScale();
+        const fit = fitting();
         if (!module.ENV || !fit)
             return;
-        module.ENV.QT_SCALE_FACTOR = String(fit);
+        module.ENV.QT_SCALE_FACTOR = String(fit.scale);
         sizeCanvas(fit);
         // Listened for before Qt listens to the same events, so that Qt
         // measures the canvas at its new size. A change while the game
-        // loads is taken as it starts (started()).
-        refit = () => {
-            const newFit = fittingScale();
+        // loads is taken as it starts (started(), which also lays the game
+        // out as the page chose: `always`).
+        refit = (always) => {
+            const newFit = fitting();
             if (state !== 'playing' || !newFit ||
-                (newFit === scale && window.devicePixelRatio === density) ||
+                (!always && sameFit(newFit, fitted) && screenRatio() === density) ||
                 typeof module.blackjackScaleTo !== 'function')
                 return;
             sizeCanvas(newFit);
-            module.blackjackScaleTo(newFit);
+            module.blackjackScaleTo(newFit.scale, newFit.layout === 'tall', newFit.menuBar);
+            if (learnLargestArea())
+                refit(true);
         };
         window.addEventListener('resize', () => refit());
         if (window.visualViewport)
@@ -293,7 +447,7 @@
     // it is looked at a few times a second, which costs next to nothing.
     function watchDensity() {
         setInterval(() => {
-            if (window.devicePixelRatio !== density)
+            if (screenRatio() !== density)
                 refit();
         }, 250);
     }

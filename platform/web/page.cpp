@@ -7,6 +7,7 @@
 #include "platform/web/dom.hpp"
 #include "platform/web/focus_mirror.hpp"
 #include "platform/web/fonts.hpp"
+#include "platform/web/page_layout.hpp"
 #include "platform/web/scale.hpp"
 
 #include <QApplication>
@@ -30,19 +31,29 @@ void centre(QWidget *window, QPoint point)
     window->move(frame.topLeft());
 }
 
+// A window of its own over the table, not a menu or tooltip.
+bool overTable(const QWidget *window)
+{
+    return window->isWindow() && window->windowType() != Qt::Popup &&
+           window->windowType() != Qt::ToolTip;
+}
+
+// Lays a window out for the page's layout and puts it in the table's middle.
+void placeOverTable(QWidget *window)
+{
+    if (window->windowState() & Qt::WindowFullScreen)
+        window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+    layOutWindow(window);
+    centre(window, fittedTable->frameGeometry().center());
+}
+
 // Qt for WebAssembly shows every window that is not a dialog over the whole
 // canvas, with no frame. The table stays so: the canvas is the table's size
-// (loader.js). The other windows keep their own sizes and frames, in the
-// middle of the table (the winner window).
+// (loader.js). The other windows keep their own frames, laid out for the
+// page's layout, in the middle of the table (the winner window), also when
+// the table changes size.
 class WindowPlacer : public QObject
 {
-    // A window of its own over the table, not a menu or tooltip.
-    static bool overTable(const QWidget *window)
-    {
-        return window->isWindow() && window->windowType() != Qt::Popup &&
-               window->windowType() != Qt::ToolTip;
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -68,12 +79,11 @@ protected:
         }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *window = static_cast<QWidget *>(watched);
-            if (window->isWindow() && window != fittedTable && overTable(window) && fittedTable) {
-                if (window->windowState() & Qt::WindowFullScreen)
-                    window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
-                centre(window, fittedTable->frameGeometry().center());
-            }
+            if (window != fittedTable && overTable(window) && fittedTable)
+                placeOverTable(window);
         }
+        if (event->type() == QEvent::Resize && watched == fittedTable)
+            placeWindowsOverTable();
         return QObject::eventFilter(watched, event);
     }
 };
@@ -92,6 +102,17 @@ namespace platform {
 QWidget *web::table()
 {
     return fittedTable;
+}
+
+void web::placeWindowsOverTable()
+{
+    if (!fittedTable)
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window != fittedTable && window->isVisible() && overTable(window))
+            placeOverTable(window);
+    }
 }
 
 void gameShown(QWidget *table)

@@ -9,4 +9,8 @@ namespace platform::web {
 // before and after.
 QWidget *table();
 
+// Lays out every window open over the table (side windows, the out-of-money
+// box) for the page's layout and puts each in the table's middle.
+void placeWindowsOverTable();
+
 } // namespace platform::web

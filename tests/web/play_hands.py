@@ -20,9 +20,10 @@ it shows: there the mouse's hands skip the change to twice the density.
   keys    Tab, Shift+Tab, Space and Enter only, from the focus the game
           starts with; the focus a reader is told is checked after every key;
   phone   a phone's screen (390×844 CSS pixels at 3 device pixels each,
-          touch): the table fits it whole, keeps its proportions and is drawn
-          for its pixels; hand 1 is played by taps, then the phone is turned
-          on its side (844×390) and hand 2 is played so.
+          touch): the table is laid out in the tall column for an upright
+          phone, fills it whole and is drawn for its pixels; hand 1 is played
+          by taps, then the phone is turned on its side (844×390, the usual
+          table, which keeps its proportions) and hand 2 is played so.
 
 In each: the money, the bet, the cards showing and the outcome after every
 move; the news in the accessibility tree's live region, every piece once, in
@@ -32,15 +33,16 @@ page or its accessibility tree before the hand ends, and told when it ends.
 Exits 0 when every check passed, 1 otherwise.
 """
 
-import math
 import os
 import sys
 
 import png
-from harness import DEFAULT_TIMEOUT, ENGINES, Checks, Failure, Session, note, poll
+import screens
+from harness import ENGINES, Checks, Failure, Session, note
 from game import (DEAL_1, DEAL_2, HIT_1, HIT_2, HOLE_1, HOLE_2, STAND_1, Game, Reader,
                   arguments, leaks, report_news, run_steps)
 from pictures import settled_frame
+from screens import check_fits
 
 BUTTON = "button"
 FIELD = "textbox"
@@ -144,92 +146,11 @@ def play(game, reader, checks, hands, how):
     return True
 
 
-def fitting_scale(width, height, ratio):
-    """The scale the page draws the table at in a page of that size and
-    ratio: the table as wide as the page lets it be in its proportions, in
-    whole CSS pixels, and in whole pixels of the screen where the ratio
-    allows it within 16 CSS pixels."""
-    widest = math.floor(min(width, height * 679 / 419))
-    for table in range(widest, max(widest - 16, 0), -1):
-        if abs(table * ratio - round(table * ratio)) < 1e-6:
-            return table / 679
-    return widest / 679
-
-
-def canvas_pixels(page):
-    """The canvas's pixels, its size in CSS pixels and the page's ratio."""
-    return page.evaluate(
-        "(() => { const c = document.querySelector('#qtcanvas');"
-        " const r = c.getBoundingClientRect();"
-        " return [c.width, c.height, r.width, r.height, window.devicePixelRatio]; })()")
-
-
-def drawn_for_screen(canvas, ratio):
-    cw, ch, css_w, css_h, _ = canvas
-    return abs(cw - css_w * ratio) <= 1 and abs(ch - css_h * ratio) <= 1
-
-
-def on_screen(rect, width, height):
-    """Whether a rectangle of the page lies wholly on a screen of that size."""
-    x, y, w, h = rect
-    return x >= -0.5 and y >= -0.5 and x + w <= width + 0.5 and y + h <= height + 0.5
-
-
-def check_fits(game, checks, width, height, ratio, where):
-    """The table fills the page as far as its proportions let it, is wholly
-    on it, and is drawn for the page's pixels."""
-    state = game.state()
-    rects = state["rects"]
-    for name, (x, y, w, h) in sorted(rects.items()):
-        checks.check(on_screen((x, y, w, h), width, height),
-                     f"{where}: {name} at {x:.1f},{y:.1f} {w:.1f}×{h:.1f} lies outside the "
-                     f"{width}×{height} screen")
-    x, y, w, h = rects["window"]
-    # The table and its menu bar scaled as a whole to fill the narrower side.
-    checks.check(abs(w - width) <= 1 or abs(h - height) <= 1,
-                 f"{where}: the table is {w:.1f}×{h:.1f}, which fills neither side of the "
-                 f"{width}×{height} screen")
-    tx, ty, tw, th = rects["table"]
-    checks.check(abs(tw / th - 679 / 400) < 0.01,
-                 f"{where}: the table's client area is {tw:.1f}×{th:.1f}, not in the proportions "
-                 "of 679×400")
-    # Drawn for the screen's pixels: the canvas has as many pixels as the
-    # screen shows it on, and Qt paints at that ratio times its scale.
-    canvas = canvas_pixels(game.page)
-    cw, ch, css_w, css_h, dpr = canvas
-    checks.check(dpr == ratio, f"{where}: the page's pixel ratio is {dpr}, not {ratio}")
-    checks.check(drawn_for_screen(canvas, ratio),
-                 f"{where}: the canvas has {cw}×{ch} pixels for {css_w}×{css_h} CSS pixels at "
-                 f"ratio {ratio}: it is not drawn for the screen's pixels")
-    # The table covers the canvas to its last column of pixels.
-    checks.check(abs(w * ratio - cw) < 0.05,
-                 f"{where}: the table is {w * ratio:.2f} pixels wide on a canvas of {cw}: "
-                 "a column of the canvas is not the table's")
-    scale = tw / 679
-    checks.check(abs(state["ratio"] - ratio * scale) < 0.01,
-                 f"{where}: Qt paints the table at a pixel ratio of {state['ratio']}, not "
-                 f"{ratio * scale:.3f} (the screen's {ratio} times the table's scale {scale:.3f})")
-    note(f"{where}: the table is {tw:.1f}×{th:.1f} CSS pixels at {tx:.1f},{ty:.1f}, "
-         f"painted at a pixel ratio of {state['ratio']:.3f}; canvas {cw}×{ch}")
-
-
-def resize(game, checks, width, height, ratio, mobile, where):
-    """The page changes size while the game plays: the table is drawn again
-    at the scale that fills the new size."""
-    game.page.set_viewport(width, height, ratio, mobile=mobile, touch=mobile)
-    scale = fitting_scale(width, height, ratio)
-    # For a moment while Qt takes the new size, the table may lie where the
-    # screen was before.
-    game.wait(lambda s: abs(s["ratio"] - ratio * scale) < 0.001 and
-              abs(s["rects"]["window"][2] - 679 * scale) <= 1 and
-              on_screen(s["rects"]["window"], width, height),
-              f"the table drawn again at the scale {scale}, on the screen, after the page "
-              f"became {width}×{height}")
-    # Qt reads the page's ratio as it changes; the page gives the canvas its
-    # pixels for it a moment later (a change of ratio alone comes as an event
-    # of its own).
-    poll(lambda: drawn_for_screen(canvas_pixels(game.page), ratio), DEFAULT_TIMEOUT / 2)
-    check_fits(game, checks, width, height, ratio, where)
+def resize(game, checks, width, height, ratio, mobile, where, layout="usual"):
+    """The page changes size while the game plays: the table is laid out and
+    drawn again for the new size."""
+    screens.resize(game, width, height, ratio, mobile, layout, where)
+    check_fits(game, checks, width, height, ratio, where, layout)
 
 
 def change_density(game, checks, width, height, ratio, where, work):
@@ -272,9 +193,9 @@ def main():
         try:
             game.open(server.url, "hands")
             if mode == "phone":
-                check_fits(game, checks, 390, 844, 3, "phone")
+                check_fits(game, checks, 390, 844, 3, "phone", "tall")
             elif mode == "mouse":
-                check_fits(game, checks, 1280, 800, 1, "desktop page")
+                check_fits(game, checks, 1280, 800, 1, "desktop page", "usual")
             if mode == "keys":
                 # The focus the game starts with, and what a reader hears of it.
                 ok, seen = reader.wait_focus(("Tu dinero", "textbox", "300"))

@@ -18,13 +18,16 @@
 // open menu, the active window and the side windows with their buttons. It
 // never names a card: the test reads the cards as a screen reader does.
 
+#include "assets/picture_box.hpp"
 #include "platform/platform.hpp"
+#include "platform/web/page_layout.hpp"
 #include "table/table_window.hpp"
 #include "tools/scripted_deck.hpp"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +40,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QWindow>
 
 #include <emscripten/val.h>
 
@@ -111,6 +115,15 @@ QJsonArray pageRect(const QWidget *widget)
     return pageRect(widget, widget->rect());
 }
 
+// How tall the text a widget shows is on the page, in CSS pixels: its font's
+// em, at the scale the widget is drawn at.
+double pageTextSize(const QWidget *widget)
+{
+    const double browserRatio = emscripten::val::global("window")["devicePixelRatio"].as<double>();
+    return QFontInfo(widget->font()).pixelSize() * widget->devicePixelRatioF() /
+           (browserRatio > 0 ? browserRatio : 1.0);
+}
+
 // Follows the table and writes what the test reads.
 class Record : public QObject
 {
@@ -160,14 +173,41 @@ private:
         // The pixel ratio Qt paints the table at: the page's, times the scale
         // the table is fitted with.
         record[QStringLiteral("ratio")] = m_table->devicePixelRatioF();
+        // The same to the last digit (devicePixelRatioF() is rounded to
+        // 1/65536), for a Linux table drawn at the very same ratio.
+        if (const QWindow *window = m_table->windowHandle())
+            record[QStringLiteral("paintRatio")] = window->devicePixelRatio();
+
+        // The layout the page chose, as the table has it: its window's size
+        // and its menu bar's height in the table's own pixels.
+        QJsonObject layout;
+        layout[QStringLiteral("name")] =
+            platform::web::currentLayout().layout == platform::web::Layout::Tall
+                ? QStringLiteral("tall")
+                : QStringLiteral("usual");
+        layout[QStringLiteral("window")] = QJsonArray{m_table->width(), m_table->height()};
+        layout[QStringLiteral("menuBar")] = m_table->menuBar()->height();
+        record[QStringLiteral("layout")] = layout;
 
         QJsonObject rects;
-        for (const char *name :
-             {"cmd2", "cmdHit", "cmdStand", "cmdContinue", "imgCoin1", "imgCoin2", "imgCoin3",
-              "imgCoin4", "imgCoin5", "txtMoney", "txtBet"}) {
-            if (const auto *element = m_table->findChild<QWidget *>(QLatin1String(name)))
+        QJsonObject texts;
+        for (const char *name : {"cmd2", "cmdHit", "cmdStand", "cmdContinue", "imgCoin1",
+                                 "imgCoin2", "imgCoin3", "imgCoin4", "imgCoin5", "txtMoney",
+                                 "txtBet", "lblMensaje", "Label1", "Label2", "imgZarn"}) {
+            if (const auto *element = m_table->findChild<QWidget *>(QLatin1String(name))) {
                 rects[QLatin1String(name)] = pageRect(element);
+                if (!qobject_cast<const PictureBox *>(element))
+                    texts[QLatin1String(name)] = pageTextSize(element);
+            }
         }
+        // The card places showing (a card or, before the first deal, nothing).
+        for (int i = 1; i <= 10; ++i) {
+            const auto *place = m_table->findChild<QWidget *>(QStringLiteral("Dealer(%1)").arg(i));
+            if (place && place->isVisible())
+                rects[QStringLiteral("Dealer(%1)").arg(i)] = pageRect(place);
+        }
+        texts[QStringLiteral("menu bar")] = pageTextSize(m_table->menuBar());
+        record[QStringLiteral("texts")] = texts;
         if (QWidget *client = m_table->centralWidget())
             rects[QStringLiteral("table")] = pageRect(client);
         rects[QStringLiteral("window")] = pageRect(m_table);
@@ -193,6 +233,8 @@ private:
                     items[action->objectName()] = pageRect(menu, menu->actionGeometry(action));
             }
             popup[QStringLiteral("items")] = items;
+            popup[QStringLiteral("rect")] = pageRect(menu);
+            popup[QStringLiteral("text")] = pageTextSize(menu);
         }
         record[QStringLiteral("popup")] = popup;
 
@@ -208,20 +250,32 @@ private:
             if (const auto *box = qobject_cast<QMessageBox *>(window))
                 shown[QStringLiteral("text")] = box->text();
             shown[QStringLiteral("rect")] = pageRect(window);
+            // The window with its frame, as the page draws it.
+            shown[QStringLiteral("frame")] = pageRect(
+                window, QRect(window->frameGeometry().topLeft() - window->geometry().topLeft(),
+                              window->frameGeometry().size()));
             QJsonObject buttons;
+            QJsonObject windowTexts;
             for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-                if (button->isVisible())
-                    buttons[button->objectName().isEmpty() ? button->text().remove(QLatin1Char('&'))
-                                                           : button->objectName()] =
-                        pageRect(button);
+                if (!button->isVisible())
+                    continue;
+                const QString name = button->objectName().isEmpty()
+                                         ? button->text().remove(QLatin1Char('&'))
+                                         : button->objectName();
+                buttons[name] = pageRect(button);
+                windowTexts[name] = pageTextSize(button);
             }
             shown[QStringLiteral("buttons")] = buttons;
             QJsonObject labels;
             for (QLabel *label : window->findChildren<QLabel *>()) {
-                if (label->isVisible() && !label->objectName().isEmpty())
-                    labels[label->objectName()] = pageRect(label);
+                if (!label->isVisible() || label->objectName().isEmpty())
+                    continue;
+                labels[label->objectName()] = pageRect(label);
+                if (!label->text().isEmpty())
+                    windowTexts[label->objectName()] = pageTextSize(label);
             }
             shown[QStringLiteral("labels")] = labels;
+            shown[QStringLiteral("texts")] = windowTexts;
             windows.append(shown);
         }
         record[QStringLiteral("windows")] = windows;

@@ -111,13 +111,23 @@ void layOutAbout(const Column &column)
     column.finish("Image3", column.button("cmdOk", y), 2);
 }
 
-// The out-of-money box lays itself out; its button is made a finger's size.
+// The out-of-money box lays itself out, at a fixed size: its button is made
+// a finger's size, and the box taller by as much.
 void layOutMessageBox(QWidget *box)
 {
+    // Laid out already (its place depends on nothing the table's size changes).
+    if (usualValue(box, "size") != box->property("size"))
+        return;
+    int taller = 0;
     const QList<QAbstractButton *> buttons = box->findChildren<QAbstractButton *>();
-    for (QAbstractButton *button : buttons)
+    for (QAbstractButton *button : buttons) {
+        taller = std::max(taller, fingerButton.height() - button->height());
         setForTall(button, "minimumSize", fingerButton);
-    box->adjustSize();
+    }
+    const QSize size = usualValue(box, "size").toSize() + QSize(0, taller);
+    setForTall(box, "minimumSize", size);
+    setForTall(box, "maximumSize", size);
+    setForTall(box, "size", size);
 }
 
 } // namespace
@@ -126,8 +136,6 @@ void layOutSideWindow(QWidget *window, Layout layout, int width)
 {
     if (layout == Layout::Usual) {
         putBackUsual(window);
-        if (window->inherits("QMessageBox"))
-            window->adjustSize();
         return;
     }
     // The window's own size where the screen is wide enough.

@@ -18,10 +18,14 @@ namespace {
 // least minimumClient (loader.js makes the page's column at least that,
 // with the menu bar above).
 constexpr int margin = 8;
+// Card places as far apart as the desktop's at most, the cards their own
+// size where five fit side by side; a little smaller on the narrowest
+// screens, never one over another (a card under another is no card a
+// reader is told of).
 constexpr QSize card{71, 96};
-// Card places as far apart as the desktop's at most; on the narrowest
-// screens a card lies a few pixels over the one before it.
 constexpr int widestCardStep = 80;
+constexpr int cardMargin = 6;
+constexpr int cardGap = 4;
 constexpr int lineWidth = 3;
 constexpr int messageHeight = 33;
 constexpr int panelRowHeight = 25;
@@ -63,8 +67,10 @@ void layOutTall(QWidget *client)
     // money under a line. What room is left goes to the gaps, most of it
     // around the cards, which then sit in the middle of the space above the
     // panel.
-    const int cards =
-        topGap + card.height() + 4 * lineGap + 2 * lineWidth + messageHeight + card.height();
+    const int cardWidth = std::min(card.width(), (width - 2 * cardMargin - 4 * cardGap) / 5);
+    const QSize cardSize(cardWidth, cardWidth * card.height() / card.width());
+    const int cards = topGap + cardSize.height() + 4 * lineGap + 2 * lineWidth + messageHeight +
+                      cardSize.height();
     const int controls = lineWidth + lineToPanel + 2 * panelRowHeight + panelToChips + chip +
                          chipsToButtons + buttonHeight + bottomGap;
     int room = std::max(0, client->height() - cards - rowsToPanel - controls);
@@ -72,18 +78,22 @@ void layOutTall(QWidget *client)
     room -= 4 * lineGrowth;
     const int panelGrowth = std::min(panelGapGrowth, room / 2);
     room -= 2 * panelGrowth;
-    const int aroundCards = room / 3;
+    const int aroundCards = room / 2;
 
     const int contentWidth = std::min(width - 2 * margin, widestContent);
     const int left = (width - contentWidth) / 2;
     const int gap = lineGap + lineGrowth;
 
     // The cards, each row in the middle.
-    const int cardStep = std::min(widestCardStep, (contentWidth - card.width()) / 4);
-    const int rowLeft = (width - (4 * cardStep + card.width())) / 2;
+    const int cardStep =
+        cardWidth < card.width()
+            ? cardWidth + cardGap
+            : std::min(widestCardStep,
+                       (std::min(width - 2 * cardMargin, widestContent) - card.width()) / 4);
+    const int rowLeft = (width - (4 * cardStep + cardWidth)) / 2;
     int y = topGap + aroundCards;
     const int dealerRow = y;
-    y += card.height() + gap;
+    y += cardSize.height() + gap;
     put(QStringLiteral("Line1"), {0, y, width, lineWidth});
     y += lineWidth + gap;
     put(QStringLiteral("lblMensaje"), {left, y, contentWidth, messageHeight});
@@ -93,7 +103,7 @@ void layOutTall(QWidget *client)
     const int playerRow = y;
     for (int i = 1; i <= 10; ++i) {
         const int column = (i - 1) % 5;
-        const QRect place({rowLeft + column * cardStep, i <= 5 ? dealerRow : playerRow}, card);
+        const QRect place({rowLeft + column * cardStep, i <= 5 ? dealerRow : playerRow}, cardSize);
         put(QStringLiteral("Dealer(%1)").arg(i), place);
         if (i == 1)
             put(QStringLiteral("imgZarn"), place);

@@ -7,6 +7,7 @@ as a screen reader user hears them:
     menus_and_windows.py --page <folder> --serve <serve.py> --work <folder>
                          --url <maker's web address> --mail <maker's mail address>
                          --version <game version> [--engine chromium|firefox|webkit]
+                         [--screen <w>x<h>x<ratio>]
 
 1. "Juego Nuevo" from the "Juego" menu by the mouse after a bet, and F2
    during the player's turn: money 300, bet 0, the table cleared, the hand
@@ -23,6 +24,8 @@ as a screen reader user hears them:
    program only Chromium tells).
 4. Ctrl+X ("Salir"): the page says the game is over, with the focus on
    "Jugar otra vez", which starts a new game.
+On the desktop's 1280×800 screen, or --screen (a phone's where the ratio is
+over 1, where the page lays the game out for it), with the same checks.
 Exits 0 when every check passed, 1 otherwise.
 """
 
@@ -31,6 +34,7 @@ import sys
 from harness import ENGINES, Checks, Failure, Session, poll
 from game import (DEAL_2, HOLE_2, NEW_GAME, Game, Reader, arguments, matches,
                   report_news, run_steps)
+from screens import SCREEN_OPTION, open_screen
 
 BUTTON = "button"
 ITEM = "menuitem"
@@ -216,14 +220,14 @@ def leave_and_return(game, reader, checks):
 
 
 def main():
-    options = arguments(__doc__, (["--url"], {"required": True}),
+    options = arguments(__doc__, SCREEN_OPTION, (["--url"], {"required": True}),
                         (["--mail"], {"required": True}), (["--version"], {"required": True}),
                         engines=ENGINES)
     checks = Checks(f"The menus, the side windows and the end of the game in {options.engine}")
     with Session(options.work, options.engine) as session:
         server = session.serve(options.page, options.serve)
         page = session.browser().page()
-        page.set_viewport(1280, 800, 1)
+        open_screen(page, options.screen)
         game = Game(page)
         # Each part on the game as it opens, so that one fault does not
         # hide the others.

@@ -3,7 +3,7 @@
 """The two windows the money opens, on the page, in a browser:
 
     money_windows.py winning|broke --page <folder> --serve <serve.py> --work <folder>
-                     [--engine chromium|firefox|webkit]
+                     [--engine chromium|firefox|webkit] [--screen <w>x<h>x<ratio>]
 
   winning  ?table=winning (money 4990): a bet of 10 wins, the money is 5000,
            and "Continuar" opens "Felicitaciones!!!" as a dialog with the
@@ -15,14 +15,17 @@
            it is closed no chip bets, and "Juego Nuevo" (F2) gives 300 again.
 
 The hands are played by mouse clicks; the news, the focus and the face-down
-card are checked as in play_hands.py. Exits 0 when every check passed, 1
-otherwise.
+card are checked as in play_hands.py. On the desktop's 1280×800 screen, or
+--screen (a phone's where the ratio is over 1), where the window or box also
+lies whole on the screen, with buttons a finger hits and text one can read
+on the tall layout. Exits 0 when every check passed, 1 otherwise.
 """
 
 import sys
 
 from harness import ENGINES, Checks, Failure, Session, poll
 from game import NEW_GAME, Game, Reader, arguments, leaks, report_news, run_steps
+from screens import SCREEN_OPTION, check_windows_fit, open_screen
 
 BUTTON = "button"
 
@@ -102,13 +105,14 @@ TABLES = {
 
 
 def main():
-    options = arguments(__doc__, (["table"], {"choices": sorted(TABLES)}), engines=ENGINES)
+    options = arguments(__doc__, SCREEN_OPTION, (["table"], {"choices": sorted(TABLES)}),
+                        engines=ENGINES)
     secret, before, end, after, title = TABLES[options.table]
     checks = Checks(f"The {options.table} table in {options.engine}")
     with Session(options.work, options.engine) as session:
         server = session.serve(options.page, options.serve)
         page = session.browser().page()
-        page.set_viewport(1280, 800, 1)
+        screen = open_screen(page, options.screen)
         game = Game(page)
         reader = Reader(page)
         try:
@@ -120,6 +124,7 @@ def main():
                 window = poll(lambda: reader.focus_window() == ("dialog", title), 10, 0.1)
                 checks.check(window, f"a reader is told the focus is in "
                                      f"{reader.focus_window()}, not in the dialog \"{title}\"")
+                check_windows_fit(checks, game.state(), screen, "the window")
                 # Closing the box is checked on its own: the steps after it
                 # go on whether or not the table took the keyboard back.
                 for steps in after:

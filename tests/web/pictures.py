@@ -42,6 +42,7 @@ import sys
 import png
 from harness import ENGINES, Checks, Failure, Session, note
 from game import Game, arguments, matches
+from screens import SMALLEST_TARGET
 
 BLOCK = 4
 BLOCK_TOLERANCE = 24
@@ -141,8 +142,10 @@ def main():
             # The menu bar's height at the scale the game draws at now (its
             # pixel ratio over the page's 1).
             menu = (state["rects"]["table"][1] - state["rects"]["window"][1]) / state["ratio"]
-            # The window the size of the table and its menu bar, at scale 1.
-            size = (679, 400 + round(menu))
+            # The window the size of the table and its menu bar, at scale 1:
+            # the menu bar at least as tall as a finger's smallest target,
+            # as the page makes it.
+            size = (679, 400 + max(round(menu), SMALLEST_TARGET))
             page.set_viewport(*size, 1)
             # Started anew in it: the page may choose its scale only as the
             # game starts.

@@ -23,6 +23,23 @@ TABLE_TARGETS = ("imgCoin1", "imgCoin2", "imgCoin3", "imgCoin4", "imgCoin5", "cm
                  "cmdStand", "cmdContinue", "menu:Game", "menu:Help")
 
 
+# A command line option for a page test that plays on another screen than
+# the desktop's 1280×800: --screen <width>x<height>x<ratio>, a phone's (touch,
+# a mobile viewport) where the ratio is over 1.
+SCREEN_OPTION = (["--screen"], {"default": "1280x800x1",
+                                "help": "the screen: <width>x<height>x<pixel ratio>"})
+
+
+def open_screen(page, screen):
+    """Makes the page a screen as --screen gives it; returns its width,
+    height, ratio and whether it is a phone's."""
+    width, height, ratio = screen.split("x")
+    width, height, ratio = int(width), int(height), float(ratio)
+    phone = ratio > 1
+    page.set_viewport(width, height, ratio, mobile=phone, touch=phone)
+    return width, height, ratio, phone
+
+
 def canvas_pixels(page):
     """The canvas's pixels, its size in CSS pixels and the pixel ratio the
     page tells Qt (window.devicePixelRatio, web/loader.js)."""
@@ -199,3 +216,22 @@ def check_texts(checks, where, texts, least=SMALLEST_TEXT):
         checks.check(size >= least - 0.01,
                      f"{where}: the text of {name} is {size:.1f} CSS pixels, under {least}")
     return smallest(texts.items())
+
+
+def check_windows_fit(checks, state, screen, where):
+    """Every window open over the table lies whole on the screen; on the tall
+    layout its buttons are a finger's size where the screen is 360 CSS pixels
+    wide or more and its texts at least 10 CSS pixels."""
+    width, height = screen[:2]
+    for window in state["windows"]:
+        name = window["name"] or window["class"]
+        checks.check(on_screen(window["frame"], width, height),
+                     f"{where}: {name}, with its frame at {window['frame']}, does not lie on the "
+                     f"{width}×{height} screen")
+        if state["layout"]["name"] != "tall":
+            continue
+        if width >= 360:
+            check_targets(checks, f"{where}: {name}", [
+                (button, w, h) for button, (_, _, w, h) in window["buttons"].items()],
+                COMFORTABLE_TARGET)
+        check_texts(checks, f"{where}: {name}", window["texts"])

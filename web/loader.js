@@ -119,6 +119,7 @@
             // A browser that throws here has no WebGL to give.
             return null;
         }
+        tableContext = context;
         if (context) {
             // What the graphics card allows is known now: the canvas is
             // sized again if that makes it smaller.
@@ -267,6 +268,8 @@
     // ... and the most pixels in all: a browser draws a larger WebGL canvas
     // at fewer pixels, stretched. Learnt when the canvas first gets fewer.
     let largestArea = Infinity;
+    // The context Qt draws the table with (makeTableContext()).
+    let tableContext = null;
     let refit = () => {};
     // Qt reads the screen's density from window.devicePixelRatio, and paints
     // the table at that density times its scale. Its painter paints nothing
@@ -402,7 +405,7 @@
     // Whether the canvas has just been given fewer pixels than it asked for;
     // the fit then keeps within what it got.
     function learnLargestArea() {
-        const context = canvas.getContext('webgl');
+        const context = tableContext;
         if (!context || context.isContextLost())
             return false;
         const area = context.drawingBufferWidth * context.drawingBufferHeight;

@@ -507,17 +507,49 @@
             + ` de ${megabytes.format(wasmBytes / 1e6)} MB`;
     }
 
-    // Compiles the program as it arrives, counting the bytes on their way
-    // to the compiler.
-    async function compileWasm(response) {
+    // Counts the bytes of the program as they arrive, from a copy of its
+    // download: whatever goes wrong with it is the compiler's to tell.
+    async function countReceived(copy) {
+        const reader = copy.body.getReader();
         let received = 0;
+        try {
+            for (;;) {
+                const { done, value } = await reader.read();
+                if (done)
+                    return;
+                received += value.byteLength;
+                showReceived(received);
+            }
+        } catch (error) {
+            // The download itself failed or was stopped: the compile says so.
+        }
+    }
+
+    // Compiles the program as it arrives. The browser's own response goes
+    // to the compiler, and a copy of it is counted: only a response the
+    // browser fetched itself, of the WebAssembly type, lets it keep the
+    // compiled program for the next visit (Chromium keeps it beside the
+    // service worker's copy of the file), so that a returning player's
+    // browser does not compile it again.
+    async function compileWasm(response) {
         showReceived(0);
+        const streaming = typeof WebAssembly.compileStreaming === 'function' && response.body;
+        const type = response.headers.get('Content-Type') || '';
+        if (streaming && /^application\/wasm\b/i.test(type)) {
+            countReceived(response.clone());
+            return WebAssembly.compileStreaming(response);
+        }
         if (!response.body) {
             const bytes = await response.arrayBuffer();
             showReceived(bytes.byteLength);
             return WebAssembly.compile(bytes);
         }
+        // A server that sends another type: the bytes are counted on their
+        // way to the compiler, under the right type, so that the browser
+        // still compiles them while they download (though it cannot keep
+        // what it compiled).
         const reader = response.body.getReader();
+        let received = 0;
         const counted = new ReadableStream({
             async pull(controller) {
                 const { done, value } = await reader.read();
@@ -533,8 +565,6 @@
                 return reader.cancel(reason);
             },
         });
-        // The type is given here, so a server that sends another for the
-        // .wasm file does not keep the browser from compiling while it downloads.
         const typed = new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
         if (typeof WebAssembly.compileStreaming === 'function')
             return WebAssembly.compileStreaming(typed);

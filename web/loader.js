@@ -233,8 +233,8 @@
     //    page in its proportions. Where the scale would leave the menu titles
     //    less than 24 CSS pixels tall (the smallest target a hand can be asked
     //    to hit, WCAG 2.5.8), the menu bar is made taller in the table's
-    //    pixels, and the table a little smaller to give it room; everything
-    //    else is then larger than that already.
+    //    pixels, and the table a little smaller to give it room; on a page
+    //    of 568 x 320 or more everything else is then larger than that.
     //  - tall: for a page taller than wide, where the usual table would leave
     //    its buttons (33 pixels tall) less than 44 CSS pixels, a finger's
     //    comfortable size: one column as wide and as tall as the page, at a
@@ -256,8 +256,8 @@
     const smallestTarget = 24;
     const comfortableTarget = 44;
     // The fit the canvas was last sized for: { layout, scale, width, height,
-    // menuBar } (the canvas's size in CSS pixels, the menu bar's height in
-    // the table's pixels, 0 for its own).
+    // menuBar, left, top } (the canvas's size and place in CSS pixels, the
+    // menu bar's height in the table's pixels, 0 for its own).
     let fitted = null;
     // The screen's pixels per CSS pixel the canvas was last sized for.
     let density = 0;

@@ -15,10 +15,10 @@ column, fills the screen and is drawn for its pixels (screens.py), and:
    showing the bet, the money, the cards and the outcome after each tap;
    throughout, every chip, button and menu title is at least 44×44 CSS
    pixels and every text on the table at least 10;
-2. the Rules window from the "Ayuda" menu by taps: the menu's commands are
-   at least 44 CSS pixels tall, the window lies whole on the screen, its
-   "Aceptar" is at least 44×44 and its text at least 10 CSS pixels, and a
-   tap on "Aceptar" closes it.
+2. the Rules and About windows from the "Ayuda" menu by taps: the menu's
+   commands are at least 44 CSS pixels tall, each window lies whole on the
+   screen, its "Aceptar" (and About's two links) at least 44×44 and its
+   texts at least 10 CSS pixels, and a tap on "Aceptar" closes it.
 
 On the first phone the hand is turned in its middle (dealt, the focus on
 "Pedir"): the phone on its side (844×390, the usual table) and upright
@@ -108,33 +108,44 @@ def turned_mid_hand(game, reader, checks, phone, sizes):
     play(game, checks, WON[4:], MONEY[0], f"{width}×{height}", sizes)
 
 
-def rules(game, checks, where, screen):
-    """The Rules window by taps, on the phone."""
-    game.press("menu:Help", "touch")
-    state = game.wait(lambda s: s["popup"].get("menu") == "Help", "the \"Ayuda\" menu")
-    for item, (x, y, w, h) in state["popup"]["items"].items():
-        checks.check(h >= COMFORTABLE_TARGET - 0.01,
-                     f"{where}: the command {item} is {w:.1f}×{h:.1f} CSS pixels, under "
-                     f"{COMFORTABLE_TARGET} tall")
-    checks.check(on_screen(state["popup"]["rect"], *screen),
-                 f"{where}: the \"Ayuda\" menu at {state['popup']['rect']} is not on the screen")
-    checks.check(state["popup"]["text"] >= SMALLEST_TEXT - 0.01,
-                 f"{where}: the menu's text is {state['popup']['text']:.1f} CSS pixels")
-    game.press("item:Reglasz", "touch")
-    state = game.wait(lambda s: matches(s, {"side": "frmRules", "window": "frmRules"}),
-                      "the Rules window")
-    window = next(w for w in state["windows"] if w["name"] == "frmRules")
-    checks.check(on_screen(window["frame"], *screen),
-                 f"{where}: the Rules window, with its frame at {window['frame']}, does not lie "
-                 f"on the {screen[0]}×{screen[1]} screen")
-    name, side = check_targets(checks, f"{where}, Rules", [
-        (button, w, h) for button, (_, _, w, h) in window["buttons"].items()], COMFORTABLE_TARGET)
-    text, size = check_texts(checks, f"{where}, Rules", window["texts"])
-    note(f"{where}: the Rules window at {window['frame']}; its smallest button {name} "
-         f"{side:.1f} CSS pixels, its smallest text {text}'s {size:.1f}")
-    game.press("frmRules/cmdOk", "touch")
-    game.wait(lambda s: matches(s, {"no side": "frmRules", "window": "frmZarn"}),
-              "the Rules window closed by \"Aceptar\"")
+# The side windows of the "Ayuda" menu: the menu's command, the window's name,
+# its targets (buttons and links) and how it closes.
+HELP_WINDOWS = [
+    ("item:Reglasz", "frmRules", ("cmdOk",)),
+    ("item:About", "frmAcerca", ("cmdOk", "Label2", "Label4")),
+]
+
+
+def side_windows(game, checks, where, screen):
+    """The Rules and About windows by taps, on the phone."""
+    for item, name, targets in HELP_WINDOWS:
+        game.press("menu:Help", "touch")
+        state = game.wait(lambda s: s["popup"].get("menu") == "Help", "the \"Ayuda\" menu")
+        for command, (x, y, w, h) in state["popup"]["items"].items():
+            checks.check(h >= COMFORTABLE_TARGET - 0.01,
+                         f"{where}: the command {command} is {w:.1f}×{h:.1f} CSS pixels, under "
+                         f"{COMFORTABLE_TARGET} tall")
+        checks.check(on_screen(state["popup"]["rect"], *screen),
+                     f"{where}: the \"Ayuda\" menu at {state['popup']['rect']} is not on the "
+                     "screen")
+        checks.check(state["popup"]["text"] >= SMALLEST_TEXT - 0.01,
+                     f"{where}: the menu's text is {state['popup']['text']:.1f} CSS pixels")
+        game.press(item, "touch")
+        state = game.wait(lambda s: matches(s, {"side": name, "window": name}), name)
+        window = next(w for w in state["windows"] if w["name"] == name)
+        checks.check(on_screen(window["frame"], *screen),
+                     f"{where}: {name}, with its frame at {window['frame']}, does not lie on the "
+                     f"{screen[0]}×{screen[1]} screen")
+        places = {**window["labels"], **window["buttons"]}
+        least, side = check_targets(checks, f"{where}, {name}", [
+            (target, places[target][2], places[target][3]) for target in targets],
+            COMFORTABLE_TARGET)
+        text, size = check_texts(checks, f"{where}, {name}", window["texts"])
+        note(f"{where}: {name} at {window['frame']}; its smallest target {least} "
+             f"{side:.1f} CSS pixels, its smallest text {text}'s {size:.1f}")
+        game.press(f"{name}/cmdOk", "touch")
+        game.wait(lambda s: matches(s, {"no side": name, "window": "frmZarn"}),
+                  f"{name} closed by \"Aceptar\"")
 
 
 def main():
@@ -162,7 +173,7 @@ def main():
                 else:
                     play(game, checks, LOST if number == 1 else WON, MONEY[number], where,
                          sizes)
-                rules(game, checks, where, (width, height))
+                side_windows(game, checks, where, (width, height))
         except Failure as failure:
             checks.fail(str(failure))
     if sizes:

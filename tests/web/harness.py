@@ -423,6 +423,9 @@ Unsupported.
     def unsupported(self, what):
         raise Unsupported(f"{what} cannot be done in {self.engine}")
 
+    def console_messages(self, since=0):
+        self.unsupported("reading what the page writes on the console")
+
     def wait_for(self, expression, timeout=DEFAULT_TIMEOUT, what=None):
         """Waits until a JavaScript expression is true in the page; returns
         its value."""

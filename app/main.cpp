@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "platform/platform.hpp"
+#include "table/kept_game.hpp"
 #include "table/table_window.hpp"
 
 #include <QApplication>
@@ -139,6 +140,9 @@ int main(int argc, char *argv[])
     auto *table = new frmZarn;
     table->Load();
     platform::gameShown(table);
+    // On a web page, the game this tab kept comes back (a reload, a dropped
+    // tab), and the game is kept from now on; the desktop keeps nothing.
+    keepTableGame(table);
     // Asked to end by the installer that updates or removes the game: every
     // window closes as by its close box (the out-of-money box first, which
     // holds the others), and the program ends with the last one.

@@ -9,7 +9,10 @@
 #include <QAccessible>
 #include <QStringList>
 
+#include <QByteArray>
+
 #include <functional>
+#include <optional>
 
 class QAccessibleInterface;
 class QWidget;
@@ -77,5 +80,19 @@ void acceptEndRequests(std::function<void()> end);
 // ("Salir"); elsewhere the table is a window of the desktop and this does
 // nothing.
 void gameShown(QWidget *table);
+
+// The game a web page's tab kept (keepGame), to be taken up again after a
+// reload, a tab the browser dropped and brought back or a browser started
+// again with its tabs; nothing anywhere else, where a game ends with its
+// window.
+std::optional<QByteArray> keptGame();
+
+// Keeps the game of `table` where a web page keeps what belongs to its tab
+// (the browser's session storage; it is sent nowhere): `take` gives what to
+// keep, asked after every turn of the game, before the browser can leave
+// the page; an empty answer keeps nothing new. Once the table has closed
+// ("Salir"), nothing is kept any more, and the next visit starts anew.
+// Elsewhere nothing is kept and this does nothing.
+void keepGame(QWidget *table, std::function<QByteArray()> take);
 
 } // namespace platform

@@ -232,6 +232,10 @@ public:
                     review();
             });
         }
+        // A table given back as it was kept (a web page's reload) is no news:
+        // what it shows now is what has been told.
+        if (auto *game = qobject_cast<frmZarn *>(window))
+            connect(game, &frmZarn::givenBack, this, [this] { takeAsTold(); });
         if (auto *newGame = window->findChild<QAction *>(QStringLiteral("NewGame"))) {
             connect(newGame, &QAction::triggered, this, [this] {
                 m_newGame = true;
@@ -335,6 +339,25 @@ private:
             }
         }
         tell();
+    }
+
+    // Takes what the table shows as told, without telling it: the places'
+    // names still follow their cards for a reader that looks.
+    void takeAsTold()
+    {
+        m_pending.clear();
+        m_newGame = false;
+        m_awaitAutoStand = false;
+        for (int i = 1; i <= 10; ++i) {
+            const QString name = m_places[i] ? placeSays(m_places[i]) : QString();
+            if (name != m_faceUp[i])
+                tellCardChanged(m_places[i], !m_faceUp[i].isEmpty(), !name.isEmpty());
+            m_faceUp[i] = name;
+            m_told[i] = name.isEmpty() ? QString() : spokenCardName(m_places[i]->deckIndex());
+        }
+        m_backShown = m_backTold = m_back && shownOnTable(m_back);
+        m_toldMessage = m_message ? m_message->text() : QString();
+        m_toldBet = m_bet ? textToAmount(m_bet->text()) : 0;
     }
 
     // A card place's name and its showing and visible states follow its card.

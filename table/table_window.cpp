@@ -608,21 +608,180 @@ void frmZarn::CheckBankroll()
     const double money = amount(m_txtMoney);
     if (money == 5000) {
         frmWinner::showWindow();
-    } else if (money == 0 && !m_outOfMoney) {
-        auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Black Jack"),
-                                    QStringLiteral("Lo siento, ya no tienes dinero"),
-                                    QMessageBox::Ok, this);
-        box->setObjectName(QStringLiteral("outOfMoney"));
-        installMessageBoxAccessibility(box);
-        // Readers that Qt tells nothing of a message box (Windows') are told
-        // its words as it opens.
-        sidewindow::tellWhenOpened(box);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        // Modal for the whole program, but shown without a nested event loop.
-        box->setWindowModality(Qt::ApplicationModal);
-        box->show();
-        m_outOfMoney = box;
+    } else if (money == 0) {
+        openOutOfMoney();
     }
+}
+
+void frmZarn::openOutOfMoney()
+{
+    if (m_outOfMoney)
+        return;
+    auto *box =
+        new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Black Jack"),
+                        QStringLiteral("Lo siento, ya no tienes dinero"), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("outOfMoney"));
+    installMessageBoxAccessibility(box);
+    // Readers that Qt tells nothing of a message box (Windows') are told
+    // its words as it opens.
+    sidewindow::tellWhenOpened(box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal for the whole program, but shown without a nested event loop.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    m_outOfMoney = box;
+}
+
+// --- Keeping the table (a web page's tab) ---------------------------------
+
+KeptTable frmZarn::keptTable() const
+{
+    using Phase = KeptTable::Phase;
+    KeptTable kept;
+    if (m_cmdHit->isEnabled())
+        kept.phase = Phase::Playing;
+    else if (m_cmdContinue->isEnabled())
+        kept.phase = Phase::Settled;
+    else
+        kept.phase = isShown(1) ? Phase::Fresh : Phase::Betting;
+    kept.money = amount(m_txtMoney);
+    kept.bet = amount(m_txtBet);
+    kept.order = m_shuffledOrder;
+    kept.nextCard = m_nextCard;
+    for (int i = 1; i <= 10; ++i)
+        kept.cards[i] = place(i)->deckIndex();
+    if (kept.phase == Phase::Playing || kept.phase == Phase::Settled) {
+        // The rows fill from the left; the dealer's first card counts face
+        // down too.
+        kept.dealerCards = 2 + isShown(3) + isShown(4) + isShown(5);
+        kept.playerCards = 2 + isShown(8) + isShown(9) + isShown(10);
+    }
+    auto total = [this](const QLineEdit *field) -> std::optional<double> {
+        if (field->text().isEmpty())
+            return std::nullopt;
+        return amount(field);
+    };
+    kept.dealerTotal = total(m_txtDealer);
+    kept.playerTotal = total(m_txtPlayer);
+    kept.message = m_lblMensaje->text();
+    kept.dealOpen = m_cmd2->isEnabled();
+    kept.bankrollCheckDue = m_timer->isActive();
+    kept.secondPassDue = m_tmrZarn->isActive();
+
+    auto open = [](const QWidget *window) { return window && window->isVisible(); };
+    kept.rulesOpen = open(frmRules::instance());
+    kept.aboutOpen = open(frmAcerca::instance());
+    kept.winnerOpen = open(frmWinner::instance());
+    kept.outOfMoneyOpen = open(m_outOfMoney);
+    const QWidget *active = QApplication::activeWindow();
+    if (active == this || (active && active->isVisible() &&
+                           (active == frmRules::instance() || active == frmAcerca::instance() ||
+                            active == frmWinner::instance() || active == m_outOfMoney.data()))) {
+        kept.activeWindow = active->objectName();
+        if (active != this && active->focusWidget())
+            kept.windowFocus = active->focusWidget()->objectName();
+    }
+    // Only the table's own elements; the menu bar under the keyboard is not
+    // where the focus comes back to.
+    if (const QWidget *focus = focusWidget();
+        focus && focus->parentWidget() == centralWidget() && focus->focusPolicy() != Qt::NoFocus)
+        kept.tableFocus = focus->objectName();
+    return kept;
+}
+
+void frmZarn::giveBack(const KeptTable &kept)
+{
+    using Phase = KeptTable::Phase;
+    const bool playing = kept.phase == Phase::Playing;
+    const bool settled = kept.phase == Phase::Settled;
+    m_timer->stop();
+    m_tmrPlay->stop();
+    m_tmrZarn->stop();
+
+    m_shuffledOrder = kept.order;
+    m_usedCards.fill(1);
+    m_usedCards[0] = 0;
+    m_nextCard = static_cast<std::int16_t>(kept.nextCard);
+    for (int i = 1; i <= 10; ++i) {
+        place(i)->setDeckIndex(kept.cards[i]);
+        if (kept.cards[i] != 0)
+            m_values[i]->setText(cardValueText(kept.cards[i], i));
+        else
+            m_values[i]->clear();
+    }
+    // What each row shows: the first two places of each row of a table never
+    // dealt; nothing between hands; in a hand the rows from the left, the
+    // dealer's first card under the card back until the stand.
+    for (int i = 1; i <= 10; ++i) {
+        const bool dealer = i <= 5;
+        const int column = dealer ? i : i - 5;
+        bool shown = false;
+        if (kept.phase == Phase::Fresh)
+            shown = column <= 2;
+        else if (playing || settled)
+            shown = column <= (dealer ? kept.dealerCards : kept.playerCards);
+        setShown(i, shown && !(playing && i == 1));
+    }
+    m_imgZarn->setVisible(playing);
+
+    for (const auto &[field, total] :
+         {std::pair{m_txtDealer, kept.dealerTotal}, std::pair{m_txtPlayer, kept.playerTotal}}) {
+        if (total)
+            setAmount(field, *total);
+        else
+            field->clear();
+    }
+    setAmount(m_txtMoney, kept.money);
+    setAmount(m_txtBet, kept.bet);
+    m_lblMensaje->setText(kept.message);
+
+    m_cmd2->setEnabled(kept.dealOpen);
+    m_cmdHit->setEnabled(playing);
+    m_cmdStand->setEnabled(playing);
+    m_cmdContinue->setEnabled(settled);
+    setChipsEnabled(!playing && !settled);
+    if (kept.bankrollCheckDue)
+        enableTimer(m_timer);
+    if (playing)
+        enableTimer(m_tmrPlay);
+    if (kept.secondPassDue)
+        enableTimer(m_tmrZarn);
+
+    // The table's focus first, so that it is where the player comes back to
+    // from the windows over it.
+    auto *focus =
+        kept.tableFocus.isEmpty()
+            ? nullptr
+            : centralWidget()->findChild<QWidget *>(kept.tableFocus, Qt::FindDirectChildrenOnly);
+    if (!focus || !focus->isEnabled() || focus->isHidden())
+        focus = playing ? m_cmdHit : settled ? static_cast<QWidget *>(m_cmdContinue) : m_txtMoney;
+    focus->setFocus(Qt::OtherFocusReason);
+
+    if (kept.rulesOpen)
+        frmRules::showWindow();
+    if (kept.aboutOpen)
+        frmAcerca::showWindow();
+    if (kept.winnerOpen)
+        frmWinner::showWindow();
+    if (kept.outOfMoneyOpen)
+        openOutOfMoney();
+    QWidget *active = nullptr;
+    for (QWidget *window :
+         std::initializer_list<QWidget *>{this, frmRules::instance(), frmAcerca::instance(),
+                                          frmWinner::instance(), m_outOfMoney.data()}) {
+        if (window && window->objectName() == kept.activeWindow)
+            active = window;
+    }
+    if (active && !m_outOfMoney) {
+        active->raise();
+        active->activateWindow();
+    }
+    if (active && active != this && !kept.windowFocus.isEmpty()) {
+        if (auto *inside = active->findChild<QWidget *>(kept.windowFocus);
+            inside && inside->isEnabled() && inside->focusPolicy() != Qt::NoFocus)
+            inside->setFocus(Qt::OtherFocusReason);
+    }
+    emit givenBack();
 }
 
 // --- Keyboard focus --------------------------------------------------------

@@ -7,6 +7,7 @@
 // bet and the money) and plays the hands.
 
 #include "table/deck.hpp"
+#include "table/kept_table.hpp"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -56,10 +57,20 @@ public:
 
     void CheckBankroll();
 
+    // The table as a web page keeps it between visits of its tab, and the
+    // table given back as it was kept (the side windows it had open
+    // included), the hand going on where it stood. Nothing else uses them:
+    // the desktop keeps nothing. giveBack() takes only a table that
+    // keptTableFault() finds nothing wrong with.
+    KeptTable keptTable() const;
+    void giveBack(const KeptTable &kept);
+
 signals:
     // At the start of ClearTable, while the table still shows what it is
     // about to put away.
     void clearingTable();
+    // After giveBack(): what the table shows now is not news.
+    void givenBack();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +93,7 @@ private:
 
     void buildTable();
     void buildMenus();
+    void openOutOfMoney();
     void endPlayerTurn();
     void settle();
 

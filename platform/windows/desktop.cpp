@@ -17,4 +17,12 @@ QStringList fontFamilies(const QString &family)
 // The table is a window of the desktop.
 void gameShown(QWidget *) {}
 
+// A game on the desktop ends with its window: nothing is kept.
+std::optional<QByteArray> keptGame()
+{
+    return std::nullopt;
+}
+
+void keepGame(QWidget *, std::function<QByteArray()>) {}
+
 } // namespace platform

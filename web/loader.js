@@ -114,7 +114,11 @@
         sizeAsQtWill();
         let context = null;
         try {
-            context = canvas.getContext('webgl', tableContextAttributes);
+            // Kept through a lost GPU (table_context.js): the game draws
+            // every window again once a context is back.
+            context = typeof window.blackjackTableContext === 'function'
+                ? window.blackjackTableContext(canvas, tableContextAttributes, drawAgain)
+                : canvas.getContext('webgl', tableContextAttributes);
         } catch (error) {
             // A browser that throws here has no WebGL to give.
             return null;
@@ -133,6 +137,13 @@
                 sizeAsQtWill();
         }
         return context;
+    }
+
+    // The game, once its program runs.
+    let game = null;
+    function drawAgain() {
+        if (game && typeof game.blackjackDrawAgain === 'function')
+            game.blackjackDrawAgain();
     }
 
     // Qt 6.4.2 for WebAssembly places the mouse wrongly on a scaled game: it
@@ -620,6 +631,7 @@
                     stopped(exception || new Error(`exit code ${code}`));
             },
             preRun: [(module) => {
+                game = module;
                 module.qtContainerElements = [canvas];
                 mouseAsTouch(document.getElementById('screen'), canvas);
                 modifierKeysAsQtExpects(document.getElementById('screen'), canvas);

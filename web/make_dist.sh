@@ -14,7 +14,7 @@
 #                              the .js file's own name without .js)
 #
 # The folder holds:
-#   index.html, loader.js, service-worker.js, manifest.webmanifest
+#   index.html, loader.js, table_context.js, service-worker.js, manifest.webmanifest
 #   <program-name>.js, <program-name>.wasm
 #   icon-32.png, icon-192.png, icon-512.png          the table icon
 #   maskable-icon-192.png, maskable-icon-512.png     the same on an opaque square,
@@ -62,7 +62,7 @@ fi
 [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || fail "SOURCE_DATE_EPOCH is not a number of seconds"
 
 # The files the service worker keeps, in the order everything lists them.
-kept=(index.html loader.js manifest.webmanifest "$program.js" "$program.wasm"
+kept=(index.html loader.js table_context.js manifest.webmanifest "$program.js" "$program.wasm"
       icon-32.png icon-192.png icon-512.png
       maskable-icon-192.png maskable-icon-512.png apple-touch-icon.png)
 served=("${kept[@]}" service-worker.js)
@@ -104,6 +104,7 @@ paint() {
 cp "$js" "$files/$program.js"
 cp "$wasm" "$files/$program.wasm"
 cp "$here/loader.js" "$files/loader.js"
+cp "$here/table_context.js" "$files/table_context.js"
 fill "$here/index.html.in" "$files/index.html" \
     "PROGRAM=$program" "WASM_BYTES=$(stat -c %s "$wasm")"
 fill "$here/manifest.webmanifest.in" "$files/manifest.webmanifest"

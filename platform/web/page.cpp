@@ -5,6 +5,7 @@
 #include "platform/web/page.hpp"
 #include "platform/platform.hpp"
 #include "platform/web/dom.hpp"
+#include "platform/web/draw_again.hpp"
 #include "platform/web/focus_mirror.hpp"
 #include "platform/web/fonts.hpp"
 #include "platform/web/page_layout.hpp"
@@ -141,6 +142,7 @@ void gameShown(QWidget *table)
         tellPage("ended");
     });
     web::startScaling();
+    web::startDrawingAgain();
     tellPage("started");
     // Where the focus is as the game starts.
     QTimer::singleShot(0, qApp, [] { web::tellFocus(); });

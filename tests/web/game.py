@@ -66,14 +66,25 @@ class Game:
         self.page = page
 
     def open(self, url, table="hands", timeout=DEFAULT_TIMEOUT * 2):
+        """A new game of the table: whatever game the tab kept before (the
+        page keeps one for its tab, for a reload) is forgotten first."""
+        forget_kept_games(self.page)
         self.page.navigate(f"{url}?table={table}")
         self.wait_started(timeout)
 
-    def wait_started(self, timeout=DEFAULT_TIMEOUT * 2):
+    def reload(self, timeout=DEFAULT_TIMEOUT * 2):
+        """The page loaded again in its tab, as a reload, a dropped tab or a
+        browser started again with its tabs brings it back."""
+        self.page.reload()
+        return self.wait_started(timeout, window=None)
+
+    def wait_started(self, timeout=DEFAULT_TIMEOUT * 2, window="frmZarn"):
+        """The game shown on the page, with `window` active (any window for
+        None)."""
         self.page.wait_for("document.body.dataset.state === 'playing'", timeout,
                            what="the page never showed the game (body data-state 'playing')")
-        return self.wait(lambda s: s["window"] == "frmZarn" and "table" in s["rects"],
-                         "the table as the active window", timeout)
+        return self.wait(lambda s: window in (None, s["window"]) and "table" in s["rects"],
+                         f"the table, with {window or 'any window'} active", timeout)
 
     def state(self):
         text = self.page.evaluate("window.blackjackTest || null")
@@ -124,6 +135,33 @@ class Game:
             self.page.tap(x, y)
         else:
             self.page.click(x, y, pointer="pen" if how == "pen" else "mouse")
+
+
+# The game a page keeps for its tab, in the browser's session storage
+# (platform/web/kept_game.cpp names it so).
+KEPT_KEY = "'blackjack ' + location.pathname + location.search"
+
+
+def forget_kept_games(page):
+    """Forgets every game the tab keeps for the page's site (nothing where
+    the tab shows no page of it)."""
+    page.evaluate("(() => { try { sessionStorage.clear(); } catch (error) {} })()")
+
+
+def kept_game(page):
+    """The game the tab keeps for the page it shows, as its text, or None."""
+    return page.evaluate(f"sessionStorage.getItem({KEPT_KEY})")
+
+
+def keep_game(page, address, neutral, text):
+    """Puts `text` where the page at `address` keeps its game, as a damaged
+    or hand-written store would be, from the page at `neutral` (of the same
+    site, but no game, which would keep its own game over it), and leaves
+    the tab there."""
+    page.navigate(neutral)
+    page.evaluate(f"(() => {{ const at = new URL({json.dumps(address)});"
+                  f" sessionStorage.setItem('blackjack ' + at.pathname + at.search,"
+                  f" {json.dumps(text)}); }})()")
 
 
 def matches(state, expected):

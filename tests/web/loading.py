@@ -122,8 +122,9 @@ def check_missing(session, url, checks, missing, probe, downloads):
     program = {}
     for request in page.events_since("Network.requestWillBeSent", since):
         address = request["request"]["url"].split("?")[0]
-        if address.endswith(".wasm") or (address.endswith(".js") and
-                                          not address.endswith("/loader.js")):
+        # The page's own scripts are not the program.
+        if address.endswith(".wasm") or (address.endswith(".js") and not address.endswith(
+                ("/loader.js", "/table_context.js"))):
             program[request["requestId"]] = address.rsplit("/", 1)[-1]
 
     def ends():

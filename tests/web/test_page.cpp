@@ -13,14 +13,15 @@
 //
 // It tells the test, in the JavaScript global `blackjackTest` (a JSON text,
 // written anew whenever it changes), where the elements are in the page's
-// CSS pixels and what the table shows: every outcome so far, the money, the
-// bet, the enabled buttons, the focus, the card places showing a card, the
+// CSS pixels and what the table shows: every outcome so far, the message
+// line, the money, the bet, the enabled buttons, the focus, the card places showing a card, the
 // open menu, the active window and the side windows with their buttons. It
 // never names a card: the test reads the cards as a screen reader does.
 
 #include "assets/picture_box.hpp"
 #include "platform/platform.hpp"
 #include "platform/web/page_layout.hpp"
+#include "table/kept_game.hpp"
 #include "table/table_window.hpp"
 #include "tools/scripted_deck.hpp"
 
@@ -147,6 +148,7 @@ private:
         if (!text.isEmpty() && (m_outcomes.isEmpty() || m_outcomes.constLast() != text))
             m_outcomes << text;
         record[QStringLiteral("outcomes")] = QJsonArray::fromStringList(m_outcomes);
+        record[QStringLiteral("message")] = text;
         for (const auto &[key, name] :
              {std::pair{"money", "txtMoney"}, std::pair{"bet", "txtBet"}}) {
             const auto *field = m_table->findChild<QLineEdit *>(QLatin1String(name));
@@ -312,6 +314,8 @@ int main(int argc, char *argv[])
             money->setText(QLatin1String(choice.money));
     }
     platform::gameShown(table);
+    // The game this tab kept, as the game takes it up.
+    keepTableGame(table);
     new Record(table);
     return app->exec();
 }

@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The table through a lost WebGL context, on the scripted table
+(test_page.cpp, ?table=hands), in a real browser:
+
+    context_loss.py --page <folder> --serve <serve.py> --work <folder>
+
+1. In the middle of hand 1 (after "Repartir"), with the Rules window open,
+   the page's WebGL context is lost (WEBGL_lose_context's loseContext(), as
+   a GPU reset or a phone taking the memory back does it): the table is
+   gone from the screen. The context is given back (restoreContext()): the
+   page shows again what it showed before, to the pixel, with nothing new
+   told to a screen reader and the focus where it was. The Rules window is
+   closed and the hand played on ("Pedir", "Parar"): money 306, each piece
+   of news told once.
+2. The context is lost again and never given back: within seconds the
+   table shows again as it was (drawn on a new canvas over the page's), and
+   hand 2 is played on it by clicks: money 305.
+
+The pictures before, while lost and after each loss stay in the work folder
+(before-*.png, lost-*.png, after-*.png). Exits 0 when every check passed, 1
+otherwise.
+"""
+
+import os
+import sys
+import time
+
+import png
+from cdp import Checks, Failure, Session, note, poll
+from game import HOLE_1, Game, Reader, arguments, leaks, report_news, run_steps
+from kept_game import CHIPS, DEAL, HAND_2, HIT, RULES_CLOSED, RULES_OPEN, STAND
+from pictures import settled_frame
+
+BUTTON = "button"
+CANVAS = "document.querySelector('#qtcanvas')"
+# How long the page may take to show the table again.
+BACK_WITHIN = 30
+
+
+def picture(page):
+    settled_frame(page)
+    return png.read(page.screenshot())
+
+
+def same(one, other):
+    return (one.width, one.height) == (other.width, other.height) and one.pixels == other.pixels
+
+
+def differing_pixels(one, other):
+    if (one.width, one.height) != (other.width, other.height):
+        return one.width * one.height
+    return sum(1 for i in range(0, len(one.pixels), 3)
+               if one.pixels[i:i + 3] != other.pixels[i:i + 3])
+
+
+def lose(page):
+    """Loses the WebGL context the table is drawn with now, as the browser
+    does when the GPU goes."""
+    page.evaluate(f"(() => {{ const gl = {CANVAS}.getContext('webgl');"
+                  " window.blackjackLoss = gl.getExtension('WEBGL_lose_context');"
+                  " window.blackjackLoss.loseContext(); })()")
+    page.wait_for(f"{CANVAS}.getContext('webgl').isContextLost()", 10,
+                  what="the table's WebGL context lost")
+
+
+def through_a_loss(game, checks, reader, work, moment, give_back):
+    """Loses the context while the page shows what it shows now; gives it
+    back or not; the page must show the same again."""
+    page = game.page
+    before = picture(page)
+    focus = reader.focus()
+    png.write(before, os.path.join(work, f"before-{moment}.png"))
+    lose(page)
+    gone = picture(page)
+    png.write(gone, os.path.join(work, f"lost-{moment}.png"))
+    checks.check(not same(gone, before),
+                 f"{moment}: the page looks the same with its WebGL context lost: "
+                 "the test loses nothing")
+    start = time.monotonic()
+    if give_back:
+        page.evaluate("window.blackjackLoss.restoreContext()")
+    back = poll(lambda: same(picture(page), before), BACK_WITHIN, 0.25)
+    took = time.monotonic() - start
+    after = picture(page)
+    png.write(after, os.path.join(work, f"after-{moment}.png"))
+    checks.check(back, f"{moment}: {BACK_WITHIN} s after the context was "
+                       f"{'given back' if give_back else 'lost for good'}, the page differs "
+                       f"from what it showed before in {differing_pixels(before, after)} pixels")
+    if back:
+        note(f"{moment}: the table was back {took:.2f} s after the context was "
+             f"{'given back' if give_back else 'lost'}")
+    checks.check(page.evaluate(f"!{CANVAS}.getContext('webgl').isContextLost()"),
+                 f"{moment}: the table is drawn with a lost context")
+    # Nothing new for a reader: no news, the focus where it was.
+    reader.expect([], checks, f"{moment}, the table back")
+    ok, now = reader.wait_focus(focus)
+    checks.check(ok, f"{moment}: a reader is told the focus is on {now}, not on {focus}")
+    return back
+
+
+def main():
+    options = arguments(__doc__)
+    checks = Checks("The table through a lost WebGL context")
+    work = os.path.abspath(options.work)
+    os.makedirs(work, exist_ok=True)
+    with Session(work) as session:
+        server = session.serve(options.page, options.serve)
+        page = session.browser().page()
+        page.set_viewport(1280, 800, 1)
+        game = Game(page)
+        reader = Reader(page)
+        try:
+            game.open(server.url, "hands")
+            if not run_steps(game, reader, checks, CHIPS + DEAL + RULES_OPEN, "mouse", HOLE_1,
+                             "hand 1: "):
+                return checks.finish()
+            through_a_loss(game, checks, reader, work, "given-back", True)
+            found = leaks(page, reader, HOLE_1)
+            checks.check(not found, f"the dealer's face-down card \"{HOLE_1}\" is given away "
+                                    f"in {'; '.join(found)}")
+            if not run_steps(game, reader, checks, RULES_CLOSED + HIT + STAND, "mouse", None,
+                             "hand 1, played on: "):
+                return checks.finish()
+
+            through_a_loss(game, checks, reader, work, "never-given-back", False)
+            canvases = page.evaluate("document.querySelectorAll('canvas').length")
+            note(f"after the loss for good the page has {canvases} canvases")
+            continuar = [("Continuar", "cmdContinue", {"places": [], "enabled": [], "money": "306"},
+                          ("Ficha de 1", BUTTON), []),
+                         ("chip of 1", "imgCoin1", {"bet": "1", "money": "305"}, None,
+                          ["Apuesta: 1. Tu dinero: 305"])]
+            run_steps(game, reader, checks, continuar + HAND_2, "mouse", None,
+                      "hand 2, on the table made again: ")
+            report_news(reader)
+        except Failure as failure:
+            checks.fail(str(failure))
+    return checks.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -3,7 +3,7 @@
 """The table through a lost WebGL context, on the scripted table
 (test_page.cpp, ?table=hands), in a real browser:
 
-    context_loss.py --page <folder> --serve <serve.py> --work <folder>
+    context_loss.py --page <folder> --serve <serve.py> --work <folder> [--engine <engine>]
 
 1. In the middle of hand 1 (after "Repartir"), with the Rules window open,
    the page's WebGL context is lost (WEBGL_lose_context's loseContext(), as
@@ -16,6 +16,10 @@
 2. The context is lost again and never given back: within seconds the
    table shows again as it was (drawn on a new canvas over the page's), and
    hand 2 is played on it by clicks: money 305.
+After each loss, the first move played on changes what the page shows (a
+browser that goes on showing a lost canvas's last picture, as WebKitGTK
+does, would otherwise pass for one whose table came back). In WebKitGTK a
+reader's focus is not checked: the page does not yet tell it there (README).
 
 The pictures before, while lost and after each loss stay in the work folder
 (before-*.png, lost-*.png, after-*.png). Exits 0 when every check passed, 1
@@ -27,8 +31,9 @@ import sys
 import time
 
 import png
-from cdp import Checks, Failure, Session, note, poll
-from game import HOLE_1, Game, Reader, arguments, leaks, report_news, run_steps
+from harness import ENGINES, Checks, Failure, Session, note, poll
+from game import (HOLE_1, Game, Reader, arguments, focus_told, leaks, report_news, run_steps,
+                  without_focus)
 from kept_game import CHIPS, DEAL, HAND_2, HIT, RULES_CLOSED, RULES_OPEN, STAND
 from pictures import settled_frame
 
@@ -66,7 +71,8 @@ def lose(page):
 
 def through_a_loss(game, checks, reader, work, moment, give_back):
     """Loses the context while the page shows what it shows now; gives it
-    back or not; the page must show the same again."""
+    back or not; the page must show the same again, drawn with a context
+    that works."""
     page = game.page
     before = picture(page)
     focus = reader.focus()
@@ -74,12 +80,21 @@ def through_a_loss(game, checks, reader, work, moment, give_back):
     lose(page)
     gone = picture(page)
     png.write(gone, os.path.join(work, f"lost-{moment}.png"))
-    checks.check(not same(gone, before),
-                 f"{moment}: the page looks the same with its WebGL context lost: "
-                 "the test loses nothing")
+    # WebKitGTK goes on showing a lost canvas's last picture; the others
+    # show the page behind it.
+    if page.engine != "webkit":
+        checks.check(not same(gone, before),
+                     f"{moment}: the page looks the same with its WebGL context lost: "
+                     "the test loses nothing")
     start = time.monotonic()
     if give_back:
         page.evaluate("window.blackjackLoss.restoreContext()")
+    try:
+        page.wait_for(f"!{CANVAS}.getContext('webgl').isContextLost()", BACK_WITHIN,
+                      what=f"{moment}: the table drawn with a context that is not lost")
+    except Failure as failure:
+        checks.fail(str(failure))
+        return False
     back = poll(lambda: same(picture(page), before), BACK_WITHIN, 0.25)
     took = time.monotonic() - start
     after = picture(page)
@@ -90,21 +105,35 @@ def through_a_loss(game, checks, reader, work, moment, give_back):
     if back:
         note(f"{moment}: the table was back {took:.2f} s after the context was "
              f"{'given back' if give_back else 'lost'}")
-    checks.check(page.evaluate(f"!{CANVAS}.getContext('webgl').isContextLost()"),
-                 f"{moment}: the table is drawn with a lost context")
     # Nothing new for a reader: no news, the focus where it was.
     reader.expect([], checks, f"{moment}, the table back")
-    ok, now = reader.wait_focus(focus)
-    checks.check(ok, f"{moment}: a reader is told the focus is on {now}, not on {focus}")
+    if focus_told(page):
+        ok, now = reader.wait_focus(focus)
+        checks.check(ok, f"{moment}: a reader is told the focus is on {now}, not on {focus}")
     return back
 
 
+def played_on(game, checks, reader, steps, label):
+    """Plays steps on the table that came back: the first of them must
+    change what the page shows, which a canvas no longer drawn would not."""
+    page = game.page
+    if not focus_told(page):
+        steps = without_focus(steps)
+    shown = picture(page)
+    if not run_steps(game, reader, checks, steps[:1], "mouse", None, label):
+        return False
+    moved = picture(page)
+    checks.check(not same(shown, moved), f"{label}{steps[0][0]}: the page shows nothing of "
+                                         "it: the table is no longer drawn")
+    return run_steps(game, reader, checks, steps[1:], "mouse", None, label)
+
+
 def main():
-    options = arguments(__doc__)
-    checks = Checks("The table through a lost WebGL context")
+    options = arguments(__doc__, engines=ENGINES)
+    checks = Checks(f"The table through a lost WebGL context, in {options.engine}")
     work = os.path.abspath(options.work)
     os.makedirs(work, exist_ok=True)
-    with Session(work) as session:
+    with Session(work, options.engine) as session:
         server = session.serve(options.page, options.serve)
         page = session.browser().page()
         page.set_viewport(1280, 800, 1)
@@ -112,14 +141,16 @@ def main():
         reader = Reader(page)
         try:
             game.open(server.url, "hands")
-            if not run_steps(game, reader, checks, CHIPS + DEAL + RULES_OPEN, "mouse", HOLE_1,
-                             "hand 1: "):
+            opening = CHIPS + DEAL + RULES_OPEN
+            if not focus_told(page):
+                opening = without_focus(opening)
+            if not run_steps(game, reader, checks, opening, "mouse", HOLE_1, "hand 1: "):
                 return checks.finish()
             through_a_loss(game, checks, reader, work, "given-back", True)
             found = leaks(page, reader, HOLE_1)
             checks.check(not found, f"the dealer's face-down card \"{HOLE_1}\" is given away "
                                     f"in {'; '.join(found)}")
-            if not run_steps(game, reader, checks, RULES_CLOSED + HIT + STAND, "mouse", None,
+            if not played_on(game, checks, reader, RULES_CLOSED + HIT + STAND,
                              "hand 1, played on: "):
                 return checks.finish()
 
@@ -130,8 +161,7 @@ def main():
                           ("Ficha de 1", BUTTON), []),
                          ("chip of 1", "imgCoin1", {"bet": "1", "money": "305"}, None,
                           ["Apuesta: 1. Tu dinero: 305"])]
-            run_steps(game, reader, checks, continuar + HAND_2, "mouse", None,
-                      "hand 2, on the table made again: ")
+            played_on(game, checks, reader, continuar + HAND_2, "hand 2, on the table made again: ")
             report_news(reader)
         except Failure as failure:
             checks.fail(str(failure))

@@ -3,7 +3,7 @@
 """The game kept in its tab, on the scripted table (test_page.cpp,
 ?table=hands), in a real browser:
 
-    kept_game.py --page <folder> --serve <serve.py> --work <folder>
+    kept_game.py --page <folder> --serve <serve.py> --work <folder> [--engine <engine>]
 
 Reloads: the page is reloaded at a moment of play, as a reload, a tab the
 browser dropped or a browser started again with its tabs brings it back:
@@ -26,7 +26,9 @@ all) is refused with a message on the console, and a new game starts at
 300; the store unchanged is taken up.
 
 Prints what is kept (its size) and how long each reload took to show the
-table again. Exits 0 when every check passed, 1 otherwise.
+table again. In WebKitGTK a reader's focus is not checked (the page does
+not yet tell it there, README), nor the console, which its driver does not
+read. Exits 0 when every check passed, 1 otherwise.
 """
 
 import json
@@ -35,10 +37,10 @@ import sys
 import time
 
 import png
-from cdp import Checks, Failure, Session, note, poll
+from harness import ENGINES, Checks, Failure, Session, note, poll
 from game import (DEAL_1, DEAL_2, HIT_1, HIT_2, HOLE_1, HOLE_2, STAND_1, Game, Reader,
-                  arguments, keep_game, kept_game, leaks, matches, report_news, run_steps,
-                  summary)
+                  arguments, focus_told, keep_game, kept_game, leaks, matches, report_news,
+                  run_steps, summary, without_focus)
 from menus_and_windows import RULES
 from pictures import settled_frame
 
@@ -125,6 +127,8 @@ def differing_pixels(one, other):
 def reload_at(game, checks, server, name, before, secret, told, after, work, times):
     page = game.page
     reader = Reader(page)
+    if not focus_told(page):
+        before, after = without_focus(before), without_focus(after)
     game.open(server.url, "hands")
     if not run_steps(game, reader, checks, before, "mouse", secret, f"{name}: "):
         return
@@ -158,9 +162,10 @@ def reload_at(game, checks, server, name, before, secret, told, after, work, tim
     # A reader finds the focus where it was, and is told only what opened
     # again.
     reader = Reader(page)
-    ok, now = reader.wait_focus(focus)
-    checks.check(ok, f"{name}: after the reload a reader is told the focus is on {now}, "
-                     f"not on {focus}")
+    if focus_told(page):
+        ok, now = reader.wait_focus(focus)
+        checks.check(ok, f"{name}: after the reload a reader is told the focus is on {now}, "
+                         f"not on {focus}")
     reader.expect(told, checks, f"{name}, the reload")
     if secret:
         found = leaks(page, reader, secret)
@@ -174,7 +179,8 @@ def after_salir(game, checks, server):
     page = game.page
     game.open(server.url, "hands")
     reader = Reader(page)
-    if not run_steps(game, reader, checks, CHIPS + DEAL, "mouse", HOLE_1, "Salir: "):
+    steps = CHIPS + DEAL if focus_told(page) else without_focus(CHIPS + DEAL)
+    if not run_steps(game, reader, checks, steps, "mouse", HOLE_1, "Salir: "):
         return
     page.key("Control+x")
     page.wait_for("document.body.dataset.state === 'ended'", 20,
@@ -229,7 +235,8 @@ def tampered(game, checks, server):
     page = game.page
     game.open(server.url, "hands")
     reader = Reader(page)
-    if not run_steps(game, reader, checks, CHIPS + DEAL, "mouse", HOLE_1, "tampered: "):
+    steps = CHIPS + DEAL if focus_told(page) else without_focus(CHIPS + DEAL)
+    if not run_steps(game, reader, checks, steps, "mouse", HOLE_1, "tampered: "):
         return
     kept = kept_game(page)
     note(f"kept after \"Repartir\": {kept}")
@@ -240,8 +247,11 @@ def tampered(game, checks, server):
         since = page.mark()
         page.navigate(address)
         state = game.wait_started(window=None)
-        said = poll(lambda: [text for _, text in page.console_messages(since)
-                             if "refused" in text], 10)
+        # Where the driver reads no console (WebKitGTK), only the new game
+        # is checked.
+        console = page.can("console")
+        said = console and poll(lambda: [text for _, text in page.console_messages(since)
+                                         if "refused" in text], 10)
         if name == "unchanged":
             checks.check(matches(state, {"money": "294", "bet": "6", "places": [2, 6, 7]}),
                          f"the kept game unchanged is not taken up: {summary(state)}")
@@ -252,8 +262,9 @@ def tampered(game, checks, server):
             continue
         checks.check(matches(state, fresh), f"{name}: the game does not start anew at 300 but "
                                             f"shows {summary(state)}")
-        checks.check(said, f"{name}: refused without a word on the console")
-        note(f"{name}: {said[0] if said else 'nothing said'}")
+        if console:
+            checks.check(said, f"{name}: refused without a word on the console")
+            note(f"{name}: {said[0] if said else 'nothing said'}")
         # A new game is kept in its place.
         checks.check(json.loads(kept_game(page) or "{}").get("money") == 300,
                      f"{name}: the new game is not kept in place of the refused one: "
@@ -261,12 +272,12 @@ def tampered(game, checks, server):
 
 
 def main():
-    options = arguments(__doc__)
-    checks = Checks("The game kept in its tab")
+    options = arguments(__doc__, engines=ENGINES)
+    checks = Checks(f"The game kept in its tab, in {options.engine}")
     work = os.path.abspath(options.work)
     os.makedirs(work, exist_ok=True)
     times = []
-    with Session(work) as session:
+    with Session(work, options.engine) as session:
         server = session.serve(options.page, options.serve)
         page = session.browser().page()
         page.set_viewport(1280, 800, 1)

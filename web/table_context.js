@@ -106,8 +106,11 @@
         // The canvas's own context, which it hands out again and again.
         const first = gl;
 
-        // The canvas drawn on now: the page's own, or the one laid over it.
+        // The canvas drawn on now: the page's own, or the one laid over it,
+        // which takes the page's canvas's size (follow).
         let screen = canvas;
+        const noFollow = () => {};
+        let follow = noFollow;
         let lost = false;
         let waiting = null;
         // Each of Qt's objects is a stand-in with a record of what it is made
@@ -461,6 +464,10 @@
                     return own.get(property);
                 if (property === 'canvas')
                     return canvas;
+                // Read as the page's canvas is sized: the one laid over it
+                // has its size then, whatever the page has just asked for.
+                if (property === 'drawingBufferWidth' || property === 'drawingBufferHeight')
+                    follow();
                 if (property === 'getExtension') {
                     return (name) => {
                         const real = gl.getExtension(name);
@@ -618,7 +625,7 @@
             over.setAttribute('aria-hidden', 'true');
             Object.assign(over.style, { position: 'absolute', pointerEvents: 'none', margin: '0',
                                         border: '0', padding: '0' });
-            const follow = () => {
+            const place = () => {
                 if (over.width !== canvas.width)
                     over.width = canvas.width;
                 if (over.height !== canvas.height)
@@ -631,14 +638,8 @@
                 });
             };
             canvas.parentNode.insertBefore(over, canvas.nextSibling);
-            follow();
-            new MutationObserver(follow).observe(canvas, { attributes: true,
-                                                           attributeFilter: ['width', 'height', 'style'] });
-            if (typeof ResizeObserver === 'function')
-                new ResizeObserver(follow).observe(canvas);
-            window.addEventListener('resize', follow);
-            if (window.visualViewport)
-                window.visualViewport.addEventListener('resize', follow);
+            place();
+            over.place = place;
             return over;
         }
 
@@ -664,6 +665,18 @@
             if (screen !== canvas)
                 screen.remove();
             screen = over;
+            if (follow === noFollow) {
+                // The page's canvas changes size and place with the page.
+                const placeNow = () => follow();
+                new MutationObserver(placeNow).observe(
+                    canvas, { attributes: true, attributeFilter: ['width', 'height', 'style'] });
+                if (typeof ResizeObserver === 'function')
+                    new ResizeObserver(placeNow).observe(canvas);
+                window.addEventListener('resize', placeNow);
+                if (window.visualViewport)
+                    window.visualViewport.addEventListener('resize', placeNow);
+            }
+            follow = over.place;
             gl = fresh;
             takeUp();
         }

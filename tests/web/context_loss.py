@@ -14,8 +14,9 @@
    closed and the hand played on ("Pedir", "Parar"): money 306, each piece
    of news told once.
 2. The context is lost again and never given back: within seconds the
-   table shows again as it was (drawn on a new canvas over the page's), and
-   hand 2 is played on it by clicks: money 305.
+   table shows again as it was (drawn on a new canvas over the page's); the
+   page is made smaller and back, and the new canvas follows the page's,
+   place and pixels; hand 2 is played on it by clicks: money 305.
 After each loss, the first move played on changes what the page shows (a
 browser that goes on showing a lost canvas's last picture, as WebKitGTK
 does, would otherwise pass for one whose table came back). In WebKitGTK a
@@ -128,6 +129,40 @@ def played_on(game, checks, reader, steps, label):
     return run_steps(game, reader, checks, steps[1:], "mouse", None, label)
 
 
+# The page's canvas and the one laid over it after a loss for good: where
+# each lies on the page and its pixels.
+CANVASES = """(() => {
+    const own = document.querySelector('#qtcanvas');
+    const over = document.querySelector('canvas.table-context');
+    if (!over)
+        return null;
+    const place = (c) => { const r = c.getBoundingClientRect();
+                           return [r.x, r.y, r.width, r.height, c.width, c.height]; };
+    return [place(own), place(over)];
+})()"""
+
+
+def follows_the_page(game, checks):
+    """The page made smaller and back: the canvas laid over the page's
+    follows it, its place and its pixels, and the table is drawn again."""
+    page = game.page
+    wide = game.state()["rects"]["window"][2]
+    for width, height, drawn in ((960, 600, lambda w: w < wide - 1),
+                                 (1280, 800, lambda w: abs(w - wide) <= 0.5)):
+        page.set_viewport(width, height, 1)
+        try:
+            game.wait(lambda s: drawn(s["rects"]["window"][2]),
+                      f"the table drawn again for a page of {width}×{height}")
+            placed = page.wait_until(
+                lambda: (lambda c: c and c[0] == c[1] and c)(page.evaluate(CANVASES)),
+                10, what="the canvas laid over the page's at its place and size",
+                describe=lambda: page.evaluate(CANVASES))
+        except Failure as failure:
+            checks.fail(f"the page made {width}×{height}: {failure}")
+            return
+        note(f"the page made {width}×{height}: both canvases at {placed[0]}")
+
+
 def main():
     options = arguments(__doc__, engines=ENGINES)
     checks = Checks(f"The table through a lost WebGL context, in {options.engine}")
@@ -157,6 +192,7 @@ def main():
             through_a_loss(game, checks, reader, work, "never-given-back", False)
             canvases = page.evaluate("document.querySelectorAll('canvas').length")
             note(f"after the loss for good the page has {canvases} canvases")
+            follows_the_page(game, checks)
             continuar = [("Continuar", "cmdContinue", {"places": [], "enabled": [], "money": "306"},
                           ("Ficha de 1", BUTTON), []),
                          ("chip of 1", "imgCoin1", {"bet": "1", "money": "305"}, None,

@@ -11,9 +11,12 @@ browser dropped or a browser started again with its tabs brings it back:
   - with the Rules window open over hand 1;
   - between hands, a bet made on hand 2's shuffle, which a new game would
     not deal (the deck is kept: no second chance by reloading);
-  - after "Juego Nuevo", and after "Salir".
+  - after "Juego Nuevo", and after "Salir";
+  - with the out-of-money box open (?table=broke), and with the winner
+    window open (?table=winning).
 Each time the table comes back as it was (money, bet, cards shown, enabled
-buttons, the focus, the windows open, and the same picture to the pixel), or
+buttons, the focus, the windows open, and the same picture to the pixel but
+for the winner window, whose picture blinks), or
 anew at 300 after "Salir"; the dealer's face-down card is nowhere in the page
 or its accessibility tree; a reader is told where the focus is, and a window
 that opens again its words, and nothing else; and the hand played on ends
@@ -42,6 +45,7 @@ from game import (DEAL_1, DEAL_2, HIT_1, HIT_2, HOLE_1, HOLE_2, STAND_1, Game, R
                   arguments, focus_told, keep_game, kept_game, leaks, matches, report_news,
                   run_steps, summary, without_focus)
 from menus_and_windows import RULES
+from money_windows import BROKE, BROKE_AFTER, BROKE_CLOSE, BROKE_END, WINNING, WINNING_END
 from pictures import settled_frame
 
 BUTTON = "button"
@@ -81,18 +85,26 @@ HAND_2 = [
 NEW_GAME = [("F2", "key:F2", {"money": "300", "bet": "0", "places": [], "enabled": []},
              ("Ficha de 1", BUTTON), ["Juego Nuevo. Tu dinero: 300"])]
 
-# Each moment: its name, the moves to it, the dealer's face-down card while
-# it is face down, what a reader is told as the page comes back, and the
-# moves after the reload, which end as they end without it.
+# Each moment: its name, the scripted table, the moves to it, the dealer's
+# face-down card while it is face down, what a reader is told as the page
+# comes back, the moves after the reload, which end as they end without it,
+# and whether the page holds still to be compared to the pixel (the winner
+# window's picture blinks).
 MOMENTS = [
-    ("after \"Repartir\"", CHIPS + DEAL, HOLE_1, [], HIT + STAND),
-    ("after a \"Pedir\"", CHIPS + DEAL + HIT, HOLE_1, [], STAND),
-    ("with the Rules window open", CHIPS + DEAL + RULES_OPEN, HOLE_1, [RULES],
-     RULES_CLOSED + HIT + STAND),
-    ("between hands, on hand 2's shuffle", HAND_1 + [
+    ("after \"Repartir\"", "hands", CHIPS + DEAL, HOLE_1, [], HIT + STAND, True),
+    ("after a \"Pedir\"", "hands", CHIPS + DEAL + HIT, HOLE_1, [], STAND, True),
+    ("with the Rules window open", "hands", CHIPS + DEAL + RULES_OPEN, HOLE_1, [RULES],
+     RULES_CLOSED + HIT + STAND, True),
+    ("between hands, on hand 2's shuffle", "hands", HAND_1 + [
         ("chip of 1", "imgCoin1", {"bet": "1", "money": "305"}, None,
-         ["Apuesta: 1. Tu dinero: 305"])], None, [], HAND_2),
-    ("after \"Juego Nuevo\"", CHIPS + DEAL + NEW_GAME, None, [], CHIPS),
+         ["Apuesta: 1. Tu dinero: 305"])], None, [], HAND_2, True),
+    ("after \"Juego Nuevo\"", "hands", CHIPS + DEAL + NEW_GAME, None, [], CHIPS, True),
+    ("with the out-of-money box open", "broke", BROKE + BROKE_END, None,
+     ["Lo siento, ya no tienes dinero"], BROKE_CLOSE + BROKE_AFTER, True),
+    ("with the winner window open", "winning", WINNING + WINNING_END, None,
+     ["Venciste a Dealer ¡Gracias por jugar!"],
+     [("\"Aceptar\"", "frmWinner/Command1", {"no side": "frmWinner", "money": "5000"}, None,
+       [])], False),
 ]
 
 # What must be the same after the reload.
@@ -124,12 +136,13 @@ def differing_pixels(one, other):
     return sum(1 for i in range(0, len(one.pixels), 3) if one.pixels[i:i + 3] != other.pixels[i:i + 3])
 
 
-def reload_at(game, checks, server, name, before, secret, told, after, work, times):
+def reload_at(game, checks, server, moment, work, times):
+    name, table, before, secret, told, after, steady = moment
     page = game.page
     reader = Reader(page)
     if not focus_told(page):
         before, after = without_focus(before), without_focus(after)
-    game.open(server.url, "hands")
+    game.open(server.url, table)
     if not run_steps(game, reader, checks, before, "mouse", secret, f"{name}: "):
         return
     state = game.state()
@@ -151,7 +164,7 @@ def reload_at(game, checks, server, name, before, secret, told, after, work, tim
     times.append(time.monotonic() - start)
     note(f"{name}: the table was back {times[-1]:.2f} s after the reload")
     again = screenshot(game)
-    differing = differing_pixels(picture, again)
+    differing = differing_pixels(picture, again) if steady else 0
     checks.check(differing == 0, f"{name}: the page after the reload differs from the page before "
                                  f"it in {differing} pixels (see {work})")
     if differing:
@@ -282,11 +295,11 @@ def main():
         page = session.browser().page()
         page.set_viewport(1280, 800, 1)
         game = Game(page)
-        for name, before, secret, told, after in MOMENTS:
+        for moment in MOMENTS:
             try:
-                reload_at(game, checks, server, name, before, secret, told, after, work, times)
+                reload_at(game, checks, server, moment, work, times)
             except Failure as failure:
-                checks.fail(f"{name}: {failure}")
+                checks.fail(f"{moment[0]}: {failure}")
         for part in (after_salir, tampered):
             try:
                 part(game, checks, server)

@@ -137,7 +137,8 @@
         function attrib(index) {
             const state = arrays();
             if (!state.attribs.has(index))
-                state.attribs.set(index, { pointer: null, buffer: null, enabled: false, divisor: 0 });
+                state.attribs.set(index,
+                                  { pointer: null, buffer: null, enabled: false, divisor: 0 });
             return state.attribs.get(index);
         }
 
@@ -189,7 +190,8 @@
         }
 
         function textureTarget(target) {
-            return target >= CUBE_FACES_FIRST && target <= CUBE_FACES_LAST ? TEXTURE_CUBE_MAP : target;
+            const face = target >= CUBE_FACES_FIRST && target <= CUBE_FACES_LAST;
+            return face ? TEXTURE_CUBE_MAP : target;
         }
 
         function boundTexture(target) {
@@ -229,7 +231,8 @@
             createProgram: (args, real) => standIn('program', real, {
                 shaders: new Set(), attribs: new Map(), linked: false, uniforms: new Map(),
             }),
-            createFramebuffer: (args, real) => standIn('framebuffer', real, { attachments: new Map() }),
+            createFramebuffer: (args, real) =>
+                standIn('framebuffer', real, { attachments: new Map() }),
             createRenderbuffer: (args, real) => standIn('renderbuffer', real, { storage: null }),
             deleteBuffer: (args) => forget(recordOf(args[0])),
             deleteTexture: (args) => forget(recordOf(args[0])),
@@ -261,7 +264,8 @@
                     return;
                 if (!record.data)
                     record.data = new Uint8Array(record.size);
-                record.data.set(bytes.subarray(0, Math.max(0, record.data.length - args[1])), args[1]);
+                const room = Math.max(0, record.data.length - args[1]);
+                record.data.set(bytes.subarray(0, room), args[1]);
             },
             activeTexture(args) {
                 bound.activeTexture = args[0];
@@ -292,8 +296,9 @@
             copyTexImage2D(args) {
                 const record = boundTexture(args[0]);
                 if (record) {
-                    record.levels.set(`${args[0]}:${args[1]}`,
-                                      [args[0], args[1], [args[2], args[5], args[6], args[7], args[2], 0x1401]]);
+                    // Its format is the internal one, of bytes.
+                    const size = [args[2], args[5], args[6], args[7], args[2], 0x1401];
+                    record.levels.set(`${args[0]}:${args[1]}`, [args[0], args[1], size]);
                 }
             },
             texParameteri(args) {
@@ -347,8 +352,7 @@
                 const program = recordOf(args[0]);
                 if (!result || !program)
                     return result;
-                const location = standIn('location', result, { program, name: args[1], generation });
-                return location;
+                return standIn('location', result, { program, name: args[1], generation });
             },
             bindFramebuffer(args) {
                 bound.framebuffer = recordOf(args[1]);
@@ -358,11 +362,13 @@
             },
             framebufferTexture2D(args) {
                 if (bound.framebuffer)
-                    bound.framebuffer.attachments.set(args[1], ['framebufferTexture2D', args.slice()]);
+                    bound.framebuffer.attachments.set(args[1],
+                                                      ['framebufferTexture2D', args.slice()]);
             },
             framebufferRenderbuffer(args) {
                 if (bound.framebuffer)
-                    bound.framebuffer.attachments.set(args[1], ['framebufferRenderbuffer', args.slice()]);
+                    bound.framebuffer.attachments.set(args[1],
+                                                      ['framebufferRenderbuffer', args.slice()]);
             },
             renderbufferStorage(args) {
                 if (bound.renderbuffer)
@@ -570,7 +576,8 @@
             const replayArrays = (state) => {
                 for (const [index, attribute] of state.attribs) {
                     if (attribute.pointer) {
-                        gl.bindBuffer(ARRAY_BUFFER, attribute.buffer ? attribute.buffer.real : null);
+                        const buffer = attribute.buffer ? attribute.buffer.real : null;
+                        gl.bindBuffer(ARRAY_BUFFER, buffer);
                         gl.vertexAttribPointer(...attribute.pointer);
                     }
                     if (attribute.divisor && instancing)

@@ -133,7 +133,8 @@ def screenshot(game):
 def differing_pixels(one, other):
     if (one.width, one.height) != (other.width, other.height):
         return one.width * one.height
-    return sum(1 for i in range(0, len(one.pixels), 3) if one.pixels[i:i + 3] != other.pixels[i:i + 3])
+    return sum(1 for i in range(0, len(one.pixels), 3)
+               if one.pixels[i:i + 3] != other.pixels[i:i + 3])
 
 
 def reload_at(game, checks, server, moment, work, times):

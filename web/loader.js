@@ -157,8 +157,20 @@
     // Moves without the button (hover) and the other buttons reach nothing.
     // Listened for on the way down to the canvas, before Qt's own listener,
     // which then never sees a mouse.
+    //
+    // Over the canvas lie the game's elements for screen readers
+    // (platform/web/reader_table.cpp), and a reader acts on one with a click
+    // of its own, which the element handles. Chromium sends a reader's
+    // click with a press and a release of the mouse before it, all at once,
+    // the press counting no click (its mousedown's detail is 0); Firefox
+    // sends no pointer at all. A press is handed to the game only once its
+    // mousedown shows it is the mouse's (or a pen's) own, and the click that
+    // follows such a press never reaches the element: one press acts once.
     function mouseAsTouch(screen, target) {
         let pressed = null;
+        // A press waiting for its mousedown.
+        let held = null;
+        let clickAfterPress = false;
         function touchEvent(type, event, ended) {
             const touch = { identifier: 1, screenX: event.screenX, screenY: event.screenY,
                             clientX: event.clientX, clientY: event.clientY,
@@ -176,49 +188,126 @@
             });
             target.dispatchEvent(synthetic);
         }
+        function press(event) {
+            held = null;
+            pressed = event.pointerId;
+            try {
+                target.setPointerCapture(event.pointerId);
+            } catch (error) {
+                // A pointer the browser no longer knows: the press still counts.
+            }
+            touchEvent('touchstart', event, false);
+        }
         function handle(event) {
             // A pen, which Qt 6.4.2 takes neither as a mouse nor as a touch,
             // is handed on the same way.
             if (event.pointerType !== 'mouse' && event.pointerType !== 'pen')
                 return;
             event.stopPropagation();
+            if (held && event.pointerId === held.pointerId && event.type !== 'pointerdown')
+                press(held);
             if (event.type === 'pointerdown' && event.button === 0 && pressed === null) {
-                pressed = event.pointerId;
-                target.setPointerCapture(event.pointerId);
-                touchEvent('touchstart', event, false);
+                held = event;
+                // A browser that sends no mousedown: the press is the game's.
+                setTimeout(() => {
+                    if (held === event)
+                        press(event);
+                });
             } else if (event.pointerId === pressed) {
                 if (event.type === 'pointermove') {
                     touchEvent('touchmove', event, false);
                 } else if (event.type === 'pointerup' || event.type === 'pointercancel') {
                     pressed = null;
                     touchEvent(event.type === 'pointerup' ? 'touchend' : 'touchcancel', event, true);
+                    // Its click comes at once, if at all.
+                    clickAfterPress = true;
+                    setTimeout(() => { clickAfterPress = false; });
                 }
             }
         }
         for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel',
                             'pointerenter', 'pointerleave', 'pointerover', 'pointerout'])
             screen.addEventListener(type, handle, { capture: true });
+        screen.addEventListener('mousedown', (event) => {
+            if (!held)
+                return;
+            if (event.detail === 0) {
+                // A reader's click: the element acts on it.
+                held = null;
+                return;
+            }
+            press(held);
+            // The game, not the browser, decides where the focus goes.
+            event.preventDefault();
+        }, { capture: true });
+        screen.addEventListener('click', (event) => {
+            if (!clickAfterPress)
+                return;
+            clickAfterPress = false;
+            event.stopPropagation();
+            event.preventDefault();
+        }, { capture: true });
     }
 
+    // A finger on the elements for screen readers touches the game beneath
+    // them, as on the canvas, and nothing else: no mouse events or click
+    // follow it. VoiceOver's double tap on iPhone and iPad is such a touch,
+    // at the element's middle.
+    function touchesThroughReaderElements(screen, target) {
+        const copy = (list) => Array.from(list, (touch) => ({
+            identifier: touch.identifier, screenX: touch.screenX, screenY: touch.screenY,
+            clientX: touch.clientX, clientY: touch.clientY, pageX: touch.pageX,
+            pageY: touch.pageY }));
+        function handle(event) {
+            if (event.target === target || !event.isTrusted)
+                return;
+            event.stopPropagation();
+            event.preventDefault();
+            const touches = copy(event.touches);
+            const handed = new Event(event.type, { bubbles: true, cancelable: true });
+            Object.defineProperties(handed, {
+                touches: { value: touches },
+                targetTouches: { value: touches },
+                changedTouches: { value: copy(event.changedTouches) },
+                ctrlKey: { value: event.ctrlKey },
+                shiftKey: { value: event.shiftKey },
+                altKey: { value: event.altKey },
+                metaKey: { value: event.metaKey },
+            });
+            target.dispatchEvent(handed);
+        }
+        for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
+            screen.addEventListener(type, handle, { capture: true, passive: false });
+    }
+
+    // The game's keys are the game's wherever the page's focus is while it
+    // plays: on the element of the game that holds them (where the game's
+    // elements for readers put it), on the canvas, or on the page itself
+    // after a screen reader's browse mode or a click elsewhere moved it. Qt
+    // listens on the canvas: a key meant for the game elsewhere is handed to
+    // it there, and whatever the game does with it (keeping it from the
+    // browser) is done to the key itself. Tab is always the game's: it never
+    // takes the player out to the browser's toolbar.
+    //
     // A modifier key's own press and release: a browser says the key is down
     // while it is pressed (altKey is true as Alt goes down, false as it comes
     // up), and Qt 6.4.2 for WebAssembly passes that on, while Qt's widgets
     // expect the state from before the key, as a desktop reports it. The menu
     // bar then never takes Alt pressed and released alone. So such a key is
-    // handed on with its own modifier the other way round, on its way down to
-    // the canvas; whatever the game does with it (keeping it from the
-    // browser) is done to the key itself.
+    // handed on with its own modifier the other way round.
     //
     // A key the browser cannot name is handed on the same way, under the name
     // of the key it is: WebKitGTK (GNOME Web) names Shift+Tab "Unidentified",
     // from a keyboard too, which Qt takes for the letter U.
     const modifierOfKey = { Alt: 'altKey', Control: 'ctrlKey', Shift: 'shiftKey', Meta: 'metaKey' };
     const nameOfUnnamedKey = { Tab: 'Tab' };
-    function modifierKeysAsQtExpects(screen, target) {
+    function keysToTheGame(target) {
         function handle(event) {
+            if (!event.isTrusted || state !== 'playing')
+                return;
             const own = modifierOfKey[event.key];
             const named = event.key === 'Unidentified' ? nameOfUnnamedKey[event.code] : undefined;
-            if ((!own && !named) || !event.isTrusted)
+            if (event.target === target && !own && !named)
                 return;
             event.stopPropagation();
             const init = { key: named || event.key, code: event.code, location: event.location,
@@ -230,11 +319,11 @@
             const handed = new KeyboardEvent(event.type, init);
             for (const legacy of ['keyCode', 'which', 'charCode'])
                 Object.defineProperty(handed, legacy, { value: event[legacy] });
-            if (!target.dispatchEvent(handed))
+            if (!target.dispatchEvent(handed) || (named || event.key) === 'Tab')
                 event.preventDefault();
         }
-        screen.addEventListener('keydown', handle, { capture: true });
-        screen.addEventListener('keyup', handle, { capture: true });
+        document.addEventListener('keydown', handle, { capture: true });
+        document.addEventListener('keyup', handle, { capture: true });
     }
 
     // The page lays the game out in one of two ways and scales it to fit
@@ -633,8 +722,10 @@
             preRun: [(module) => {
                 game = module;
                 module.qtContainerElements = [canvas];
-                mouseAsTouch(document.getElementById('screen'), canvas);
-                modifierKeysAsQtExpects(document.getElementById('screen'), canvas);
+                const screen = document.getElementById('screen');
+                mouseAsTouch(screen, canvas);
+                touchesThroughReaderElements(screen, canvas);
+                keysToTheGame(canvas);
                 module.qtFontDpi = 96;
                 fitCanvas(module);
             }],

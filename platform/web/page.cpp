@@ -6,9 +6,9 @@
 #include "platform/platform.hpp"
 #include "platform/web/dom.hpp"
 #include "platform/web/draw_again.hpp"
-#include "platform/web/focus_mirror.hpp"
 #include "platform/web/fonts.hpp"
 #include "platform/web/page_layout.hpp"
+#include "platform/web/reader_table.hpp"
 #include "platform/web/scale.hpp"
 
 #include <QApplication>
@@ -122,15 +122,16 @@ void gameShown(QWidget *table)
     fittedTable = table;
     static WindowPlacer placer;
     qApp->installEventFilter(&placer);
-    // The canvas keeps the page's focus, so that the keys reach the game, and
-    // tells readers it is the game; Qt makes it editable for the clipboard,
-    // which the game does not use, and an editable canvas would take typing.
+    // The canvas takes the page's focus until the page's table for readers
+    // gives it to the element that holds the player's keys (the keys reach
+    // the game from anywhere on the page: web/loader.js). Qt makes it
+    // editable for the clipboard, which the game does not use, and an
+    // editable canvas would take typing. It is no stop of the browser's own
+    // Tab: Tab is the game's.
     val screen = canvas();
     if (exists(screen)) {
         screen.set("contentEditable", val("false"));
-        setAttribute(screen, "tabindex", QStringLiteral("0"));
-        setAttribute(screen, "role", QStringLiteral("application"));
-        setAttribute(screen, "aria-label", QStringLiteral("Black Jack"));
+        setAttribute(screen, "tabindex", QStringLiteral("-1"));
         screen["style"].set("touch-action", val("none"));
         screen.call<void>("focus");
     }
@@ -144,8 +145,8 @@ void gameShown(QWidget *table)
     web::startScaling();
     web::startDrawingAgain();
     tellPage("started");
-    // Where the focus is as the game starts.
-    QTimer::singleShot(0, qApp, [] { web::tellFocus(); });
+    // What a reader finds, from the first frame on.
+    web::startReaderTable();
 }
 
 } // namespace platform

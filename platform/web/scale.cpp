@@ -10,6 +10,7 @@
 #include "platform/web/dom.hpp"
 #include "platform/web/page.hpp"
 #include "platform/web/page_layout.hpp"
+#include "platform/web/reader_table.hpp"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -63,6 +64,8 @@ void scaleTo(double scale, bool tall, int menuBarHeight)
             window->update();
     }
     platform::web::placeWindowsOverTable();
+    // The elements for readers lie where the table is now drawn.
+    platform::web::readerTableChanged();
 }
 
 } // namespace

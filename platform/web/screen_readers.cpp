@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Screen readers on the page, which read what the page holds for them: the
-// news (news.cpp) and the element with the focus (focus_mirror.hpp).
+// news (news.cpp) and the table's elements (reader_table.hpp).
 #include "platform/platform.hpp"
-#include "platform/web/focus_mirror.hpp"
 #include "platform/web/news.hpp"
 
 namespace platform {
@@ -19,13 +18,13 @@ void startScreenReaderSupport()
 {
     static const bool started = [] {
         web::newsLog();
-        web::startFocusMirror();
         return true;
     }();
     Q_UNUSED(started);
 }
 
-// The window's group in the focus mirror says it has opened.
+// A window that opens is a dialog of the page's table, which takes the focus
+// with its own element.
 void tellWindowOpened(QWidget *) {}
 
 } // namespace platform

@@ -10,8 +10,9 @@
            focus on "Aceptar" and its words told once; the table can still
            be played while it is open, and "Aceptar" closes it.
   broke    ?table=broke (money 5): a bet of 5 loses, the money is 0, and
-           "Continuar" brings the box "Lo siento, ya no tienes dinero" as a
-           dialog with the focus on its button and its words told once; once
+           "Continuar" brings the box "Lo siento, ya no tienes dinero" as an
+           alert dialog (the alert Linux readers find) with the focus on its
+           button and its words told once; once
            it is closed no chip bets, and "Juego Nuevo" (F2) gives 300 again.
 
 The hands are played by mouse clicks; the news, the focus and the face-down
@@ -99,15 +100,17 @@ BROKE_AFTER = [
 ]
 
 TABLES = {
-    "winning": ("10 de picas", WINNING, WINNING_END, [winning_after], "Felicitaciones!!!"),
-    "broke": ("10 de picas", BROKE, BROKE_END, [BROKE_CLOSE, BROKE_AFTER], "Black Jack"),
+    "winning": ("10 de picas", WINNING, WINNING_END, [winning_after],
+                ("dialog", "Felicitaciones!!!")),
+    "broke": ("10 de picas", BROKE, BROKE_END, [BROKE_CLOSE, BROKE_AFTER],
+              ("alertdialog", "Black Jack")),
 }
 
 
 def main():
     options = arguments(__doc__, SCREEN_OPTION, (["table"], {"choices": sorted(TABLES)}),
                         engines=ENGINES)
-    secret, before, end, after, title = TABLES[options.table]
+    secret, before, end, after, window_told = TABLES[options.table]
     checks = Checks(f"The {options.table} table in {options.engine}")
     with Session(options.work, options.engine) as session:
         server = session.serve(options.page, options.serve)
@@ -121,9 +124,9 @@ def main():
                     run_steps(game, reader, checks, end, "mouse"):
                 checks.check(leaks(page, reader, secret),
                              f"the dealer's face-down card \"{secret}\" is not told at the end")
-                window = poll(lambda: reader.focus_window() == ("dialog", title), 10, 0.1)
+                window = poll(lambda: reader.focus_window() == window_told, 10, 0.1)
                 checks.check(window, f"a reader is told the focus is in "
-                                     f"{reader.focus_window()}, not in the dialog \"{title}\"")
+                                     f"{reader.focus_window()}, not in the {window_told}")
                 check_windows_fit(checks, game.state(), screen, "the window")
                 # Closing the box is checked on its own: the steps after it
                 # go on whether or not the table took the keyboard back.

@@ -210,6 +210,18 @@ private:
         }
         texts[QStringLiteral("menu bar")] = pageTextSize(m_table->menuBar());
         record[QStringLiteral("texts")] = texts;
+        // Where every other element of the table is drawn, shown or not: the
+        // card places ("Dealer(2)"), the card back (imgZarn), the message
+        // line (lblMensaje), the menu bar.
+        QJsonObject drawn;
+        for (const QWidget *element : m_table->findChildren<QWidget *>()) {
+            const QString name = element->objectName();
+            if (!name.isEmpty() && !element->isWindow() && !name.startsWith(QLatin1String("qt_")))
+                drawn[name] = pageRect(element);
+        }
+        if (QMenuBar *bar = m_table->menuBar())
+            drawn[QStringLiteral("menuBar")] = pageRect(bar);
+        record[QStringLiteral("drawn")] = drawn;
         if (QWidget *client = m_table->centralWidget())
             rects[QStringLiteral("table")] = pageRect(client);
         rects[QStringLiteral("window")] = pageRect(m_table);

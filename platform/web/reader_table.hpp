@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <emscripten/val.h>
+
+class QAccessibleInterface;
+
+namespace platform::web {
+
+// The page's table for screen readers: one element of the page for each
+// element a desktop reader finds in the game's windows, made from the same
+// accessible interfaces, over the canvas exactly where Qt draws it, unseen.
+// Starts it, once the table is shown.
+void startReaderTable();
+
+// Something a reader finds may have changed (the page's scale, say): the
+// page's table is brought up to date soon, once.
+void readerTableChanged();
+
+// The game's element that a page element of the table stands for; null for
+// any other, or once it is gone.
+QAccessibleInterface *readerElementInterface(const emscripten::val &element);
+
+} // namespace platform::web

@@ -64,6 +64,8 @@ struct Look
     bool readOnly = false;
     bool modal = false;
     bool hasMenu = false;
+    // A menu's title: whether its menu is open.
+    bool expanded = false;
     int tabIndex = noTabIndex;
     // A window: takes the pointer over its whole frame, so that a finger on
     // it finds it rather than what lies beneath.
@@ -101,12 +103,6 @@ void setOrRemove(val &element, const char *name, const QString &value)
         element.call<void>("removeAttribute", val(name));
     else
         setAttribute(element, name, value);
-}
-
-bool offersFocus(QAccessibleInterface *iface)
-{
-    QAccessibleActionInterface *actions = iface->actionInterface();
-    return actions && actions->actionNames().contains(QAccessibleActionInterface::setFocusAction());
 }
 
 // How an element of the game is written for a reader of the page: the role
@@ -166,7 +162,10 @@ Look lookOf(QAccessibleInterface *iface, QAccessible::State state)
         look.role = QStringLiteral("menuitem");
         look.label = name;
         look.disabled = state.disabled;
-        look.hasMenu = iface->childCount() > 0;
+        if (QAccessibleInterface *menu = iface->childCount() > 0 ? iface->child(0) : nullptr) {
+            look.hasMenu = true;
+            look.expanded = !menu->state().invisible;
+        }
         break;
     case QAccessible::Separator:
         look.role = QStringLiteral("separator");
@@ -412,7 +411,7 @@ private:
         node.look.window = frame.isValid();
         if (node.id == m_focusId)
             node.look.tabIndex = 0;
-        else if (iface->role() == QAccessible::MenuItem || offersFocus(iface))
+        else if (state.focusable || iface->role() == QAccessible::MenuItem)
             node.look.tabIndex = -1;
         if (QObject *object = iface->object(); object && object->isWidgetType())
             node.look.modal = static_cast<QWidget *>(object)->isModal();
@@ -474,22 +473,30 @@ private:
             setOrRemove(e, "role", look.role);
         if (made || shown.label != look.label)
             setOrRemove(e, "aria-label", look.label);
-        if (made || shown.text != look.text)
+        if (made || shown.text != look.text) {
             e.set("textContent", val(look.text.toStdString()));
+            // Words in the page's own type may need more room than Qt's: they
+            // stay in the element's box, where a finger finds them.
+            e["style"].set("overflow", val(look.text.isEmpty() ? "visible" : "hidden"));
+        }
         if (look.tag == QLatin1String("input") && (made || shown.value != look.value))
             e.set("value", val(look.value.toStdString()));
         if (made || shown.description != look.description)
             setOrRemove(e, "aria-description", look.description);
         if (made || shown.disabled != look.disabled)
             setOrRemove(e, "aria-disabled", look.disabled ? QStringLiteral("true") : QString());
-        if (made || shown.readOnly != look.readOnly) {
+        if (look.tag == QLatin1String("input") && (made || shown.readOnly != look.readOnly)) {
             e.set("readOnly", val(look.readOnly));
             setOrRemove(e, "aria-readonly", look.readOnly ? QStringLiteral("true") : QString());
         }
         if (made || shown.modal != look.modal)
             setOrRemove(e, "aria-modal", look.modal ? QStringLiteral("true") : QString());
-        if (made || shown.hasMenu != look.hasMenu)
+        if (made || shown.hasMenu != look.hasMenu || shown.expanded != look.expanded) {
             setOrRemove(e, "aria-haspopup", look.hasMenu ? QStringLiteral("menu") : QString());
+            setOrRemove(e, "aria-expanded",
+                        look.hasMenu ? QString::fromLatin1(look.expanded ? "true" : "false")
+                                     : QString());
+        }
         if (made || shown.tabIndex != look.tabIndex)
             setOrRemove(e, "tabindex",
                         look.tabIndex == noTabIndex ? QString() : QString::number(look.tabIndex));

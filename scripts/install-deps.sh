@@ -41,11 +41,12 @@ windows_tools=("${windows_qt_tools[@]}" nsis icoutils zip osslsigncode openssl w
 # that show a window and read to a screen reader through the accessibility
 # bus, a virtual display with Mesa's software OpenGL and a window manager, a
 # private D-Bus session with the accessibility bus, and the bus's Python
-# client.
+# client; and the Orca screen reader with its speech server, which reads the
+# page in Chromium and Firefox (tests/web/orca_page.py).
 web_tools=("${web_qt_tools[@]}" python3-fonttools zip brotli fonts-liberation fonts-dejavu-core
     chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 python3-websocket
     xvfb libgl1-mesa-dri libegl-mesa0 openbox dbus-daemon dbus-bin at-spi2-core python3-gi
-    gir1.2-atspi-2.0)
+    gir1.2-atspi-2.0 python3-pyatspi procps orca speech-dispatcher)
 # Extra needs: --package (building the Debian package), --tests (validators,
 # the package and its checks: lintian, hardening-check from devscripts; the
 # virtual desktop and its screen reader),

@@ -228,8 +228,11 @@
         for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel',
                             'pointerenter', 'pointerleave', 'pointerover', 'pointerout'])
             screen.addEventListener(type, handle, { capture: true });
-        screen.addEventListener('mousedown', (event) => {
-            if (!held)
+        // The mouse's own events are listened for on the document, not on
+        // the game's area: Firefox tells readers that whatever lies in an
+        // element listening for clicks can be clicked, and they say so.
+        document.addEventListener('mousedown', (event) => {
+            if (!held || !screen.contains(event.target))
                 return;
             if (event.detail === 0) {
                 // A reader's click: the element acts on it.
@@ -240,8 +243,8 @@
             // The game, not the browser, decides where the focus goes.
             event.preventDefault();
         }, { capture: true });
-        screen.addEventListener('click', (event) => {
-            if (!clickAfterPress)
+        document.addEventListener('click', (event) => {
+            if (!clickAfterPress || !screen.contains(event.target))
                 return;
             clickAfterPress = false;
             event.stopPropagation();

@@ -10,9 +10,14 @@
 // on what lies under it or over it.
 #include "platform/web/reader_presses.hpp"
 
+#include "platform/web/dom.hpp"
 #include "platform/web/reader_table.hpp"
 
 #include <QAccessible>
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QWindow>
 
 #include <QtGui/private/qguiapplication_p.h>
@@ -25,11 +30,13 @@ namespace platform::web {
 
 namespace {
 
-// The game's element that a click or focus event of the page is for, unless
-// a window of the game blocks it (the out-of-money box blocks the table).
-QAccessibleInterface *reachable(val event)
+constexpr char actsProperty[] = "blackjackReaderActs";
+
+// The game's element that a page element stands for, unless a window of the
+// game blocks it (the out-of-money box blocks the table).
+QAccessibleInterface *reachable(const val &element)
 {
-    QAccessibleInterface *iface = readerElementInterface(event["currentTarget"]);
+    QAccessibleInterface *iface = readerElementInterface(element);
     if (!iface || !iface->isValid())
         return nullptr;
     QWindow *window = iface->window();
@@ -43,16 +50,34 @@ QAccessibleInterface *reachable(val event)
 // a menu); an element that offers none does nothing.
 void readerClick(val event)
 {
-    // Once, for this element: not again for the elements around it.
-    event.call<void>("stopPropagation");
+    // The element of the table that acts, from where the click landed up.
+    val element = event["target"];
+    while (exists(element) && !element[actsProperty].strictlyEquals(val(true)))
+        element = element["parentElement"];
+    if (!exists(element))
+        return;
     event.call<void>("preventDefault");
-    QAccessibleInterface *iface = reachable(event);
+    QAccessibleInterface *iface = reachable(element);
     QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
     if (!actions)
         return;
     const QStringList names = actions->actionNames();
-    if (!names.isEmpty())
+    if (names.isEmpty())
+        return;
+    // An item of an open menu is chosen as the menu chooses it, with the
+    // menus closed first; Qt's own press of an item would leave them open.
+    auto *menu = iface->role() == QAccessible::MenuItem && iface->parent()
+                     ? qobject_cast<QMenu *>(iface->parent()->object())
+                     : nullptr;
+    auto *action = qobject_cast<QAction *>(iface->object());
+    if (menu && action && menu->isVisible() &&
+        names.first() == QAccessibleActionInterface::pressAction()) {
+        menu->setActiveAction(action);
+        QKeyEvent choose(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &choose);
+    } else {
         actions->doAction(names.first());
+    }
     readerTableChanged();
 }
 
@@ -60,7 +85,7 @@ void readerClick(val event)
 // its click): the game's focus goes there too, where the element takes it.
 void readerFocus(val event)
 {
-    QAccessibleInterface *iface = reachable(event);
+    QAccessibleInterface *iface = reachable(event["currentTarget"]);
     QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
     if (!actions || iface->state().focused)
         return;
@@ -68,9 +93,7 @@ void readerFocus(val event)
         actions->doAction(QAccessibleActionInterface::setFocusAction());
 }
 
-} // namespace
-
-void listenToReader(val element)
+void registerHandlers()
 {
     static const bool registered = [] {
         emscripten::function("blackjackReaderClick", &readerClick);
@@ -78,9 +101,25 @@ void listenToReader(val element)
         return true;
     }();
     Q_UNUSED(registered);
-    // Handlers of the element's own, as a reader's browser looks for them
-    // (Firefox offers a reader the click of an element that listens for it).
-    element.set("onclick", val::module_property("blackjackReaderClick"));
+}
+
+} // namespace
+
+void listenToReaderClicks()
+{
+    registerHandlers();
+    // One listener for the whole page, on no element: a reader's browser
+    // offers its own press of a button, a link or a menu's item, and calls
+    // nothing else "clickable" (Firefox does so to an element that listens,
+    // or lies in one that does, and readers say so).
+    document().call<void>("addEventListener", val("click"),
+                          val::module_property("blackjackReaderClick"));
+}
+
+void listenToReader(val element, bool acts)
+{
+    registerHandlers();
+    element.set(actsProperty, val(acts));
     element.set("onfocus", val::module_property("blackjackReaderFocus"));
 }
 

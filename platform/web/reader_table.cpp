@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QWidget>
 #include <QWindow>
 
@@ -55,10 +56,11 @@ constexpr int noTabIndex = INT_MIN;
 struct Look
 {
     QString tag = QStringLiteral("div");
+    // Something a reader can press: a button, a link, a menu's item.
+    bool acts = false;
     QString role;
     QString label;
     QString text;
-    QString value;
     QString description;
     bool disabled = false;
     bool readOnly = false;
@@ -72,6 +74,8 @@ struct Look
     bool window = false;
     // An open menu: over every window.
     bool onTop = false;
+    // Holds elements of its own.
+    bool holds = false;
     // In CSS pixels, from the corner of the element it lies in.
     QRectF box;
 
@@ -89,7 +93,6 @@ struct Element
 {
     val element = val::undefined();
     Look shown;
-    bool seen = false;
 };
 
 QString cssPixels(qreal value)
@@ -106,7 +109,10 @@ void setOrRemove(val &element, const char *name, const QString &value)
 }
 
 // How an element of the game is written for a reader of the page: the role
-// a reader of the page knows, its name, its words and its state.
+// a reader of the page knows, its name, its words and its state. What has a
+// name a reader reads as words (a button, a menu's item, a link, a line of
+// text) holds them as its text too, so that a reader's browse mode and flat
+// review meet them as they meet words on a page.
 Look lookOf(QAccessibleInterface *iface, QAccessible::State state)
 {
     Look look;
@@ -115,16 +121,21 @@ Look lookOf(QAccessibleInterface *iface, QAccessible::State state)
     case QAccessible::Button:
         look.role = QStringLiteral("button");
         look.label = name;
+        look.text = name;
         look.disabled = state.disabled;
+        look.acts = true;
         break;
     case QAccessible::Graphic:
         look.role = QStringLiteral("img");
         look.label = name;
         break;
     case QAccessible::EditableText:
-        look.tag = QStringLiteral("input");
+        // An amount: its words are its value. Not an <input>, whose value a
+        // page cannot change without Firefox telling readers that its caret
+        // moved, which they take for the focus moving there.
+        look.role = QStringLiteral("textbox");
         look.label = name;
-        look.value = iface->text(QAccessible::Value);
+        look.text = iface->text(QAccessible::Value);
         look.readOnly = state.readOnly;
         look.disabled = state.disabled;
         break;
@@ -138,6 +149,8 @@ Look lookOf(QAccessibleInterface *iface, QAccessible::State state)
     case QAccessible::Link:
         look.role = QStringLiteral("link");
         look.label = name;
+        look.text = name;
+        look.acts = true;
         look.description = iface->text(QAccessible::Description);
         look.disabled = state.disabled;
         break;
@@ -150,8 +163,9 @@ Look lookOf(QAccessibleInterface *iface, QAccessible::State state)
         look.label = name;
         break;
     case QAccessible::MenuBar:
+        // Unnamed on the page: Orca's browse mode takes a named menu bar for
+        // one object it cannot leave, and reads it again at every line.
         look.role = QStringLiteral("menubar");
-        look.label = name;
         break;
     case QAccessible::PopupMenu:
         look.role = QStringLiteral("menu");
@@ -161,6 +175,8 @@ Look lookOf(QAccessibleInterface *iface, QAccessible::State state)
     case QAccessible::MenuItem:
         look.role = QStringLiteral("menuitem");
         look.label = name;
+        look.text = name;
+        look.acts = true;
         look.disabled = state.disabled;
         if (QAccessibleInterface *menu = iface->childCount() > 0 ? iface->child(0) : nullptr) {
             look.hasMenu = true;
@@ -182,6 +198,21 @@ Look lookOf(QAccessibleInterface *iface, QAccessible::State state)
         break;
     }
     return look;
+}
+
+// Writes an element's own words, before the elements it holds, which stay.
+void setText(val &element, const QString &text)
+{
+    val first = element["firstChild"];
+    const bool hasWords = exists(first) && first["nodeType"].as<int>() == 3;
+    if (hasWords && text.isEmpty())
+        first.call<void>("remove");
+    else if (hasWords)
+        first.set("data", val(text.toStdString()));
+    else if (!text.isEmpty())
+        element.call<void>("insertBefore",
+                           document().call<val>("createTextNode", val(text.toStdString())),
+                           exists(first) ? first : val::null());
 }
 
 // What Qt's hit test finds on top where two windows overlap: whether `upper`
@@ -217,6 +248,12 @@ public:
             return;
         m_pending = true;
         QMetaObject::invokeMethod(this, &ReaderTable::update, Qt::QueuedConnection);
+    }
+
+    void updateIfWaiting()
+    {
+        if (m_pending)
+            update();
     }
 
     QAccessibleInterface *interfaceOf(const val &element) const
@@ -273,22 +310,23 @@ private:
         QAccessibleInterface *focus = gameFocus();
         m_focusId = focus ? QAccessible::uniqueId(focus) : 0;
 
-        for (Element &element : m_elements)
-            element.seen = false;
         std::vector<Node> windows;
         for (QWidget *window : stackedWindows()) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
             walk(iface, window->frameGeometry(), QPointF(), 0, windows);
         }
-        place(root, windows);
+        // What is gone goes first, so that what stays stays where it is.
+        QSet<QAccessible::Id> found;
+        collectIds(windows, found);
         for (auto it = m_elements.begin(); it != m_elements.end();) {
-            if (it->seen) {
+            if (found.contains(it.key())) {
                 ++it;
                 continue;
             }
             it->element.call<void>("remove");
             it = m_elements.erase(it);
         }
+        place(root, windows);
 
         // The page's focus follows the player's keys as they move, and only
         // then: a reader browsing the page is left where it is.
@@ -323,6 +361,7 @@ private:
                                     "margin:0;padding:0;filter:opacity(0%);color:transparent;"
                                     "pointer-events:none;user-select:none;"
                                     "-webkit-user-select:none;"));
+        listenToReaderClicks();
         screen["parentElement"].call<void>("appendChild", m_root);
         // Qt's own canvas says nothing a reader needs.
         setAttribute(screen, "aria-hidden", QStringLiteral("true"));
@@ -417,21 +456,46 @@ private:
             node.look.modal = static_cast<QWidget *>(object)->isModal();
         for (int i = 0; i < iface->childCount(); ++i)
             walk(iface->child(i), QRect(), box.topLeft(), depth + 1, node.children);
+        node.look.holds = !node.children.empty();
         into.push_back(std::move(node));
     }
 
+    static void collectIds(const std::vector<Node> &nodes, QSet<QAccessible::Id> &into)
+    {
+        for (const Node &node : nodes) {
+            into.insert(node.id);
+            collectIds(node.children, into);
+        }
+    }
+
     // Writes the nodes as the children of `parent`, in order, each the same
-    // page element as before while its interface lives.
+    // page element as before while its interface lives. An element that has
+    // to change places is taken out and put back, which a reader takes for
+    // an element gone and a new one, and the page's focus in it is lost: the
+    // element with the focus stays, and the others move around it.
     void place(val parent, const std::vector<Node> &nodes)
     {
         val children = parent["children"];
+        const val focused = document()["activeElement"];
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             const Node &node = nodes[i];
             Element &element = elementFor(node);
-            const val current = children[static_cast<unsigned>(i)];
-            if (!current.strictlyEquals(element.element))
+            const bool holdsFocus =
+                exists(focused) && element.element.call<bool>("contains", focused);
+            for (std::size_t moves = 0;; ++moves) {
+                const val current = children[static_cast<unsigned>(i)];
+                if (current.strictlyEquals(element.element))
+                    break;
+                if (holdsFocus && exists(current) && moves < nodes.size()) {
+                    // The one in its way goes to the end, to come back in
+                    // its own turn.
+                    parent.call<void>("appendChild", current);
+                    continue;
+                }
                 parent.call<void>("insertBefore", element.element,
                                   exists(current) ? current : val::null());
+                break;
+            }
             place(element.element, node.children);
         }
     }
@@ -449,8 +513,8 @@ private:
             made.element = newElement(node.look.tag.toLatin1().constData());
             made.element.set(idProperty, val(node.id));
             setAttribute(made.element, "style", QString::fromLatin1(elementStyle));
-            // Before it joins the page, so that readers find it can be acted on.
-            listenToReader(made.element);
+            // Before it joins the page, so that readers find it as it is.
+            listenToReader(made.element, node.look.acts);
             made.shown = Look();
             made.shown.tag = node.look.tag;
             found = m_elements.insert(node.id, made);
@@ -458,7 +522,6 @@ private:
         } else {
             write(*found, node.look, false);
         }
-        found->seen = true;
         return *found;
     }
 
@@ -473,22 +536,20 @@ private:
             setOrRemove(e, "role", look.role);
         if (made || shown.label != look.label)
             setOrRemove(e, "aria-label", look.label);
-        if (made || shown.text != look.text) {
-            e.set("textContent", val(look.text.toStdString()));
-            // Words in the page's own type may need more room than Qt's: they
-            // stay in the element's box, where a finger finds them.
-            e["style"].set("overflow", val(look.text.isEmpty() ? "visible" : "hidden"));
-        }
-        if (look.tag == QLatin1String("input") && (made || shown.value != look.value))
-            e.set("value", val(look.value.toStdString()));
+        if (made || shown.text != look.text)
+            setText(e, look.text);
+        // Words in the page's own type may need more room than Qt's: they
+        // stay in the element's box, where a finger finds them (an element
+        // that holds others, a menu's title, lets them lie outside it).
+        const bool clipped = !look.text.isEmpty() && !look.holds;
+        if (made || clipped != (!shown.text.isEmpty() && !shown.holds))
+            e["style"].set("overflow", val(clipped ? "hidden" : "visible"));
         if (made || shown.description != look.description)
             setOrRemove(e, "aria-description", look.description);
         if (made || shown.disabled != look.disabled)
             setOrRemove(e, "aria-disabled", look.disabled ? QStringLiteral("true") : QString());
-        if (look.tag == QLatin1String("input") && (made || shown.readOnly != look.readOnly)) {
-            e.set("readOnly", val(look.readOnly));
+        if (made || shown.readOnly != look.readOnly)
             setOrRemove(e, "aria-readonly", look.readOnly ? QStringLiteral("true") : QString());
-        }
         if (made || shown.modal != look.modal)
             setOrRemove(e, "aria-modal", look.modal ? QStringLiteral("true") : QString());
         if (made || shown.hasMenu != look.hasMenu || shown.expanded != look.expanded) {
@@ -541,6 +602,12 @@ void readerTableChanged()
 {
     if (readerTable)
         readerTable->changed();
+}
+
+void updateReaderTableNow()
+{
+    if (readerTable)
+        readerTable->updateIfWaiting();
 }
 
 QAccessibleInterface *readerElementInterface(const val &element)

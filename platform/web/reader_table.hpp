@@ -17,6 +17,10 @@ void startReaderTable();
 // page's table is brought up to date soon, once.
 void readerTableChanged();
 
+// Brings the page's table up to date now, if it waits for it: the news of a
+// move is told after the element the move put the focus on (news.cpp).
+void updateReaderTableNow();
+
 // The game's element that a page element of the table stands for; null for
 // any other, or once it is gone.
 QAccessibleInterface *readerElementInterface(const emscripten::val &element);

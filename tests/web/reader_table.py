@@ -8,12 +8,15 @@ accessibility tree, and what a finger exploring the screen finds.
 At each moment of play, the tree under the page's table holds exactly what a
 Linux screen reader finds in the game's windows through AT-SPI (the Linux
 tests, tests/atspi/, and tests/tst_accessibility.cpp), in the same order, with
-the same names, roles and states (the roles as Chromium names the web's:
+the same names, roles and states (but for the menu bar's name, "Menú",
+which Orca's browse mode cannot live with; the roles as Chromium names the web's:
 a push button is a button, a read-only text a read-only textbox with its
 amount, a label static text, the table's area the group "Mesa", the side
 windows dialogs, the out-of-money box an alert dialog). The only thing left
 out is the newest news, which the page's log carries.
 
+Elements are never taken out and put back (a reader takes that for an
+element gone and a new one, and the page's focus in it would be lost).
 Each element's box lies within one CSS pixel of where Qt draws its widget,
 and DOM.getNodeForLocation at the box's middle finds that element, never the
 canvas; where a window lies over it, the window is found instead (a finger
@@ -24,8 +27,8 @@ dealer's face-down card is in none of it before "Parar".
   hands    ?table=hands: the table as it opens, after a bet, dealt, with the
            "Juego" menu open, with the Rules and About windows, at 1280×800
            (ratio 1); dealt again after the window is made 960×600; played to
-           its end on a phone (390×844, ratio 3); ended, and with the Rules
-           window, on the phone turned (844×390).
+           its end on a phone (390×844, ratio 3); ended, with the Rules
+           window, and cleared by "Continuar", on the phone turned (844×390).
   winning  ?table=winning: the winner window, at 1280×800.
   broke    ?table=broke: the out-of-money box, at 1280×800.
 Exits 0 when every check passed, 1 otherwise.
@@ -84,7 +87,9 @@ def table(state, focus=None, menu=None, cards=(), back=False, message=""):
     """The main window as a Linux reader finds it, from the table's own
     record of what is enabled and what the fields hold; `cards` are (place,
     name) of the cards lying face up."""
-    found = [Expect("drawn:menuBar", "Menú", "menubar")]
+    # The menu bar, "Menú" on the desktops, is unnamed on the page: Orca's
+    # browse mode cannot leave a named one (it reads it again at every line).
+    found = [Expect("drawn:menuBar", "", "menubar")]
     for key, title in (("Game", "Juego"), ("Help", "Ayuda")):
         found.append(Expect(f"rects:menu:{key}", title, "menuitem", expanded=menu == key,
                             focused=focus == f"menu:{key}"))
@@ -171,7 +176,8 @@ class ReaderView:
                 name = tree.text(node) if role == "paragraph" else tree.name(node)
                 found.append((node, name))
             for child in tree.children(node):
-                visit(child, inside_text or role in ("textbox", "StaticText", "paragraph"))
+                visit(child, inside_text or role in ("textbox", "StaticText", "paragraph", "button",
+                                                     "link", "menuitem"))
 
         for child in tree.children(top):
             visit(child, False)
@@ -243,6 +249,7 @@ def check_moment(game, reader_page, checks, moment, windows, secret=None):
     frames = []
     for window, found in windows:
         frames.append((window, found[0].box(state) if window != "table" else None))
+    check_no_moves(game.page, checks, moment)
     note(f"{moment}:")
     for node, expect in zip(nodes, expected):
         where = f"{moment}: {expect}"
@@ -289,6 +296,25 @@ def fmt(box):
     return f"{x:.1f},{y:.1f} {w:.1f}×{h:.1f}"
 
 
+def watch_moves(page):
+    """From now on, notes every element of the page's table taken out and
+    put back (a move), which a reader takes for an element gone and a new
+    one, and which loses the page's focus in it."""
+    page.evaluate(
+        "(() => { window.blackjackMoved = []; new MutationObserver((records) => {"
+        " for (const record of records) for (const node of record.removedNodes)"
+        "  if (node.isConnected && node.nodeType === 1) window.blackjackMoved.push("
+        "   (node.getAttribute('aria-label') || node.getAttribute('role') || node.tagName));"
+        " }).observe(document.getElementById('" + ROOT + "'), {childList: true, subtree: true});"
+        " })()")
+
+
+def check_no_moves(page, checks, moment):
+    moved = page.evaluate("window.blackjackMoved.splice(0)")
+    checks.check(not moved, f"{moment}: elements of the page's table were taken out and put "
+                            f"back: {moved}")
+
+
 def keep_elements(page):
     """Marks the page's elements now, to tell later whether they stayed."""
     page.evaluate(f"window.blackjackKept = Array.from(document.querySelectorAll("
@@ -327,6 +353,7 @@ def play_hands(game, reader_page, checks, url):
     page = game.page
     page.set_viewport(1280, 800, 1)
     game.open(url, "hands")
+    watch_moves(page)
     state = settle(game, lambda s: s["focus"] == "txtMoney", "the focus on the money")
     check_moment(game, reader_page, checks, "1280×800, as the table opens",
                  table(state, focus="txtMoney"))
@@ -404,12 +431,21 @@ def play_hands(game, reader_page, checks, url):
                    "the Rules window")
     check_moment(game, reader_page, checks, "844×390 at ratio 3, the Rules window",
                  table(state, **{**ended, "focus": None}) + rules())
+    page.key("Escape")
+    settle(game, lambda s: matches(s, {"no side": "frmRules", "window": "frmZarn"}), "no Rules")
+    # The cards go: what stays stays where it is, the focus on "Continuar"
+    # until it moves to the first chip.
+    game.press("cmdContinue", "touch")
+    state = settle(game, lambda s: s["places"] == [] and s["focus"] == "imgCoin1", "a new hand")
+    check_moment(game, reader_page, checks, "844×390 at ratio 3, after \"Continuar\"",
+                 table(state, focus="imgCoin1"))
 
 
 def play_winning(game, reader_page, checks, url):
     page = game.page
     page.set_viewport(1280, 800, 1)
     game.open(url, "winning")
+    watch_moves(page)
     game.press("imgCoin3")
     settle(game, lambda s: s["bet"] == "10", "a bet of 10")
     game.press("cmd2")
@@ -427,6 +463,7 @@ def play_broke(game, reader_page, checks, url):
     page = game.page
     page.set_viewport(1280, 800, 1)
     game.open(url, "broke")
+    watch_moves(page)
     game.press("imgCoin2")
     settle(game, lambda s: s["bet"] == "5", "a bet of 5")
     game.press("cmd2")

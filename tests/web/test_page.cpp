@@ -239,7 +239,6 @@ private:
         QJsonObject popup;
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             popup[QStringLiteral("menu")] = menu->objectName();
-            popup[QStringLiteral("rect")] = pageRect(menu);
             popup[QStringLiteral("active")] =
                 menu->activeAction() ? menu->activeAction()->objectName() : QString();
             QJsonObject items;

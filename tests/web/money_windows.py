@@ -103,14 +103,15 @@ TABLES = {
     "winning": ("10 de picas", WINNING, WINNING_END, [winning_after],
                 ("dialog", "Felicitaciones!!!")),
     "broke": ("10 de picas", BROKE, BROKE_END, [BROKE_CLOSE, BROKE_AFTER],
-              ("alertdialog", "Black Jack")),
+              # Firefox gives readers the page's alert dialog as a dialog.
+              ("alertdialog", "Black Jack"), ("dialog", "Black Jack")),
 }
 
 
 def main():
     options = arguments(__doc__, SCREEN_OPTION, (["table"], {"choices": sorted(TABLES)}),
                         engines=ENGINES)
-    secret, before, end, after, window_told = TABLES[options.table]
+    secret, before, end, after, *windows_told = TABLES[options.table]
     checks = Checks(f"The {options.table} table in {options.engine}")
     with Session(options.work, options.engine) as session:
         server = session.serve(options.page, options.serve)
@@ -124,9 +125,9 @@ def main():
                     run_steps(game, reader, checks, end, "mouse"):
                 checks.check(leaks(page, reader, secret),
                              f"the dealer's face-down card \"{secret}\" is not told at the end")
-                window = poll(lambda: reader.focus_window() == window_told, 10, 0.1)
+                window = poll(lambda: reader.focus_window() in windows_told, 10, 0.1)
                 checks.check(window, f"a reader is told the focus is in "
-                                     f"{reader.focus_window()}, not in the {window_told}")
+                                     f"{reader.focus_window()}, not in the {windows_told[0]}")
                 check_windows_fit(checks, game.state(), screen, "the window")
                 # Closing the box is checked on its own: the steps after it
                 # go on whether or not the table took the keyboard back.

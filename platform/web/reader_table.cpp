@@ -33,6 +33,8 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <emscripten.h>
+
 #include <climits>
 #include <vector>
 
@@ -64,7 +66,6 @@ struct Look
     QString description;
     bool disabled = false;
     bool readOnly = false;
-    bool modal = false;
     bool hasMenu = false;
     // A menu's title: whether its menu is open.
     bool expanded = false;
@@ -295,6 +296,17 @@ protected:
 private:
     void update()
     {
+        const double started = emscripten_get_now();
+        bringUpToDate();
+        // A page that asks (bench/web/reader_table.py) is told how long
+        // each bringing up to date took, in milliseconds.
+        val times = val::global("blackjackReaderTableTimes");
+        if (times.instanceof(val::global("Array")))
+            times.call<void>("push", emscripten_get_now() - started);
+    }
+
+    void bringUpToDate()
+    {
         m_pending = false;
         val root = rootElement();
         if (!exists(root))
@@ -452,8 +464,10 @@ private:
             node.look.tabIndex = 0;
         else if (state.focusable || iface->role() == QAccessible::MenuItem)
             node.look.tabIndex = -1;
-        if (QObject *object = iface->object(); object && object->isWidgetType())
-            node.look.modal = static_cast<QWidget *>(object)->isModal();
+        // A modal window is not marked aria-modal: a browser then hides the
+        // rest of the page from readers, news included (WebKit does), where
+        // a desktop reader still finds the table behind the box. What it
+        // blocks does nothing when pressed (reader_presses.cpp).
         for (int i = 0; i < iface->childCount(); ++i)
             walk(iface->child(i), QRect(), box.topLeft(), depth + 1, node.children);
         node.look.holds = !node.children.empty();
@@ -550,8 +564,6 @@ private:
             setOrRemove(e, "aria-disabled", look.disabled ? QStringLiteral("true") : QString());
         if (made || shown.readOnly != look.readOnly)
             setOrRemove(e, "aria-readonly", look.readOnly ? QStringLiteral("true") : QString());
-        if (made || shown.modal != look.modal)
-            setOrRemove(e, "aria-modal", look.modal ? QStringLiteral("true") : QString());
         if (made || shown.hasMenu != look.hasMenu || shown.expanded != look.expanded) {
             setOrRemove(e, "aria-haspopup", look.hasMenu ? QStringLiteral("menu") : QString());
             setOrRemove(e, "aria-expanded",

@@ -33,8 +33,7 @@ import time
 
 import png
 from harness import ENGINES, Checks, Failure, Session, note, poll
-from game import (HOLE_1, Game, Reader, arguments, focus_told, leaks, report_news, run_steps,
-                  without_focus)
+from game import HOLE_1, Game, Reader, arguments, leaks, report_news, run_steps
 from kept_game import CHIPS, DEAL, HAND_2, HIT, RULES_CLOSED, RULES_OPEN, STAND
 from pictures import settled_frame
 
@@ -108,9 +107,8 @@ def through_a_loss(game, checks, reader, work, moment, give_back):
              f"{'given back' if give_back else 'lost'}")
     # Nothing new for a reader: no news, the focus where it was.
     reader.expect([], checks, f"{moment}, the table back")
-    if focus_told(page):
-        ok, now = reader.wait_focus(focus)
-        checks.check(ok, f"{moment}: a reader is told the focus is on {now}, not on {focus}")
+    ok, now = reader.wait_focus(focus)
+    checks.check(ok, f"{moment}: a reader is told the focus is on {now}, not on {focus}")
     return back
 
 
@@ -118,8 +116,6 @@ def played_on(game, checks, reader, steps, label):
     """Plays steps on the table that came back: the first of them must
     change what the page shows, which a canvas no longer drawn would not."""
     page = game.page
-    if not focus_told(page):
-        steps = without_focus(steps)
     shown = picture(page)
     if not run_steps(game, reader, checks, steps[:1], "mouse", None, label):
         return False
@@ -177,8 +173,6 @@ def main():
         try:
             game.open(server.url, "hands")
             opening = CHIPS + DEAL + RULES_OPEN
-            if not focus_told(page):
-                opening = without_focus(opening)
             if not run_steps(game, reader, checks, opening, "mouse", HOLE_1, "hand 1: "):
                 return checks.finish()
             through_a_loss(game, checks, reader, work, "given-back", True)

@@ -164,18 +164,6 @@ def keep_game(page, address, neutral, text):
                   f" {json.dumps(text)}); }})()")
 
 
-def focus_told(page):
-    """Whether a reader is told where the focus is on the page: not yet in
-    WebKitGTK, whose accessibility tree drops the element with the focus
-    that the page mirrors inside the canvas (README)."""
-    return page.engine != "webkit"
-
-
-def without_focus(steps):
-    """Steps for run_steps() with no focus to check."""
-    return [(label, move, table, None, news) for label, move, table, _, news in steps]
-
-
 def matches(state, expected):
     """Whether the table shows everything `expected` names: a field's value,
     the last outcome, the open window, or a side window by name."""

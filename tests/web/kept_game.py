@@ -41,9 +41,9 @@ import time
 
 import png
 from harness import ENGINES, Checks, Failure, Session, note, poll
-from game import (DEAL_1, DEAL_2, HIT_1, HIT_2, HOLE_1, HOLE_2, STAND_1, Game, Reader,
-                  arguments, focus_told, keep_game, kept_game, leaks, matches, report_news,
-                  run_steps, summary, without_focus)
+from game import (DEAL_1, DEAL_2, HIT_1, HIT_2, HOLE_1, STAND_1, Game, Reader,
+                  arguments, keep_game, kept_game, leaks, matches, report_news,
+                  run_steps, summary)
 from menus_and_windows import RULES
 from money_windows import BROKE, BROKE_AFTER, BROKE_CLOSE, BROKE_END, WINNING, WINNING_END
 from pictures import settled_frame
@@ -141,8 +141,6 @@ def reload_at(game, checks, server, moment, work, times):
     name, table, before, secret, told, after, steady = moment
     page = game.page
     reader = Reader(page)
-    if not focus_told(page):
-        before, after = without_focus(before), without_focus(after)
     game.open(server.url, table)
     if not run_steps(game, reader, checks, before, "mouse", secret, f"{name}: "):
         return
@@ -176,10 +174,9 @@ def reload_at(game, checks, server, moment, work, times):
     # A reader finds the focus where it was, and is told only what opened
     # again.
     reader = Reader(page)
-    if focus_told(page):
-        ok, now = reader.wait_focus(focus)
-        checks.check(ok, f"{name}: after the reload a reader is told the focus is on {now}, "
-                         f"not on {focus}")
+    ok, now = reader.wait_focus(focus)
+    checks.check(ok, f"{name}: after the reload a reader is told the focus is on {now}, "
+                     f"not on {focus}")
     reader.expect(told, checks, f"{name}, the reload")
     if secret:
         found = leaks(page, reader, secret)
@@ -193,7 +190,7 @@ def after_salir(game, checks, server):
     page = game.page
     game.open(server.url, "hands")
     reader = Reader(page)
-    steps = CHIPS + DEAL if focus_told(page) else without_focus(CHIPS + DEAL)
+    steps = CHIPS + DEAL
     if not run_steps(game, reader, checks, steps, "mouse", HOLE_1, "Salir: "):
         return
     page.key("Control+x")
@@ -249,7 +246,7 @@ def tampered(game, checks, server):
     page = game.page
     game.open(server.url, "hands")
     reader = Reader(page)
-    steps = CHIPS + DEAL if focus_told(page) else without_focus(CHIPS + DEAL)
+    steps = CHIPS + DEAL
     if not run_steps(game, reader, checks, steps, "mouse", HOLE_1, "tampered: "):
         return
     kept = kept_game(page)

@@ -701,10 +701,15 @@ private slots:
         QCOMPARE(news.told.last(), QStringLiteral("Tu carta: 2 de corazones"));
 
         // The stand is told whole once its second settlement pass has run.
+        // That pass is held while what the first one posted is delivered,
+        // so that a slow machine cannot run it before the news is counted.
         t.click("cmdStand");
+        QTimer *secondPass = t.timer("tmrZarn");
+        QVERIFY(secondPass->isActive());
+        secondPass->stop();
         QCoreApplication::processEvents();
-        QVERIFY(t.timer("tmrZarn")->isActive());
         QCOMPARE(news.told.size(), 4);
+        secondPass->start();
         QVERIFY(t.waitForSettlement());
         QTRY_COMPARE(news.told.size(), 5);
         QCOMPARE(news.told.last(),

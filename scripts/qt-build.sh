@@ -18,9 +18,10 @@ use_given_qt() {
 
 # Prints, one a line, the configure options that leave out the document
 # formats and widgets the game does not use, the same for both Qts, with a
-# Qt's own further ones ($@) before the last four. (The web Qt also leaves
-# out the input dialog, which Qt 6.4's windowsvista style includes whatever
-# the features say.) The order is part of each Qt's cache name.
+# Qt's own further ones ($@) before the last four. (Without item views there
+# is no combo box, hence no input dialog either: Qt 6.4's windowsvista style
+# then needs the changes of trim_qt_source. Tool bars stay: Qt 6.4's widgets
+# do not build without them.) The order is part of each Qt's cache name.
 unused_features() {
     printf '%s\n' \
         -no-feature-movie -no-feature-pdf -no-feature-picture \
@@ -33,9 +34,84 @@ unused_features() {
         -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard \
         -no-feature-splashscreen -no-feature-commandlinkbutton -no-feature-keysequenceedit \
         -no-feature-fontcombobox -no-feature-graphicsview \
+        -no-feature-itemviews -no-feature-textedit -no-feature-splitter \
+        -no-feature-statusbar -no-feature-sizegrip -no-feature-progressbar \
+        -no-feature-filesystemmodel -no-feature-standarditemmodel \
         "$@" \
         -no-feature-errormessage -no-feature-progressdialog -no-feature-datawidgetmapper \
         -no-feature-whatsthis
+}
+
+# Changes to Debian's source of Qt that leave out what neither Qt's build of
+# the game uses, the same for both Qts (a Python program given the source
+# folder; its text is part of each Qt's cache name):
+# - HarfBuzz without its font subsetter (which only Qt's PDF writer would
+#   use) and, through HarfBuzz's own switches, without what does not shape
+#   text: colour, maths and CFF tables, variable fonts, Apple's layout
+#   tables, drawing, debugging. The Latin text of the game's TrueType fonts
+#   is shaped the same, kerning included.
+# - FreeType with the TrueType driver and its renderers alone: the game's
+#   fonts, and Windows' offscreen platform's, are all TrueType.
+# - No framebuffer and input device support libraries, which only Linux's
+#   embedded platforms use.
+# - Qt 6.4's windowsvista style names the item views, the input dialog and
+#   the text edit whatever the features say: only where they are built. Its
+#   common style has its hash table declared by an item views header.
+# - No minimal platform, which no Qt program of the game starts.
+qt_trim_source=$(cat <<'PY'
+import re, sys
+def change(path, pattern, replacement, flags=0, count=1):
+    text = open(path).read()
+    text, made = re.subn(pattern, replacement, text, flags=flags)
+    if made != count:
+        sys.exit(f"qt-build.sh: {pattern[:40]!r} was found {made} times in {path}, not {count}")
+    open(path, "w").write(text)
+source = sys.argv[1] + "/src/"
+harfbuzz = source + "3rdparty/harfbuzz-ng/CMakeLists.txt"
+change(harfbuzz, r"        src/hb-subset\.cc\n(        src/hb-subset-[a-z0-9-]+\.cc( src/hb-subset-repacker\.h)?\n)+", "")
+change(harfbuzz, r"(        HB_NO_UNICODE_FUNCS\n)", r"\1" + "".join(
+    f"        HB_NO_{name}\n" for name in (
+        "AAT ATEXIT BITMAP BUFFER_MESSAGE BUFFER_SERIALIZE BUFFER_VERIFY CFF COLOR DRAW ERRNO "
+        "FACE_COLLECT_UNICODES GETENV HINTING LANGUAGE_PRIVATE_SUBTAG LAYOUT_COLLECT_GLYPHS "
+        "LAYOUT_FEATURE_PARAMS LAYOUT_UNUSED MATH META METRICS MMAP NAME OPEN "
+        "OT_FONT_GLYPH_NAMES OT_SHAPE_FRACTIONS SETLOCALE STYLE SUBSET_LAYOUT VAR").split()))
+freetype = source + "3rdparty/freetype/"
+unused_freetype = ("base/ftbdf base/ftcid base/ftgxval base/ftotval base/ftpatent base/ftpfr "
+                   "base/ftstroke base/ftwinfnt bdf/bdf bzip2/ftbzip2 cache/ftcache cff/cff "
+                   "cid/type1cid gzip/ftgzip lzw/ftlzw pcf/pcf pfr/pfr psaux/psaux "
+                   "pshinter/pshinter psnames/psnames sdf/sdf svg/svg type1/type1 "
+                   "type42/type42 winfonts/winfnt").split()
+for name in unused_freetype:
+    change(freetype + "CMakeLists.txt", rf"  src/{name}\.c\n", "")
+kept_modules = ("autofit_module_class", "tt_driver_class", "sfnt_module_class",
+                "ft_smooth_renderer_class", "ft_raster1_renderer_class")
+modules = freetype + "include/freetype/config/ftmodule.h"
+for line in re.findall(r"FT_USE_MODULE\( \w+, (\w+) \)\n", open(modules).read()):
+    if line not in kept_modules:
+        change(modules, rf"FT_USE_MODULE\( \w+, {line} \)\n", "")
+change(source + "platformsupport/CMakeLists.txt",
+       r"add_subdirectory\(devicediscovery\)\nadd_subdirectory\(fbconvenience\)\n", "")
+change(source + "plugins/platforms/CMakeLists.txt",
+       r"if\(NOT ANDROID AND NOT WASM\)\n    add_subdirectory\(minimal\)\nendif\(\)\n", "")
+change(source + "widgets/styles/qcommonstyle_p.h", r'(#include "qstyleoption\.h"\n)',
+       r"\1#include <QtCore/qhash.h>\n")
+vista = source + "plugins/styles/windowsvista/"
+for header, feature in (("qtextedit", "textedit"), ("qinputdialog", "inputdialog")):
+    change(vista + "qwindowsvistastyle_p_p.h", rf"#include <{header}\.h>\n",
+           f"#if QT_CONFIG({feature})\n#include <{header}.h>\n#endif\n")
+change(vista + "qwindowsvistastyle.cpp",
+       r"(    case PE_PanelItemViewItem:\n.*?\n            break;\n        }\n)(    case PE_Widget:\n)",
+       r"#if QT_CONFIG(itemviews)\n\1#endif // QT_CONFIG(itemviews)\n\2", re.S)
+change(vista + "qwindowsxpstyle.cpp", r"#include <qheaderview\.h>\n",
+       "#if QT_CONFIG(itemviews)\n#include <qheaderview.h>\n#endif\n")
+change(vista + "qwindowsxpstyle.cpp", r"(        \|\| qobject_cast<QHeaderView\*>\(widget\)\n)",
+       r"#if QT_CONFIG(itemviews)\n\1#endif\n", count=2)
+change(vista + "qwindowsxpstyle.cpp", r"res = qobject_cast<const QListView\*>\(widget\) \? 2 : 1;",
+       "res = 1;\n#if QT_CONFIG(listview)\n        if (qobject_cast<const QListView*>(widget))\n            res = 2;\n#endif")
+PY
+)
+trim_qt_source() {
+    python3 -c "$qt_trim_source" "$1"
 }
 
 # The version of Debian's qt6-base whose host tools (moc, rcc) the build uses,
@@ -76,6 +152,15 @@ fetch_qt_source() {
             "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)" >&2
     ) 8>"$apt_dir.lock"
     (cd "$work" && dpkg-source --no-check -x ./*.dsc src >&2)
+}
+
+# The processor time (user and system, in whole seconds) of this shell's
+# finished children, as the shell's own "times" reports it.
+children_cpu_seconds() {
+    times | sed -n 2p | awk '{
+        total = 0
+        for (i = 1; i <= 2; i++) { split($i, part, "m"); total += part[1] * 60 + part[2] }
+        printf "%d\n", total }'
 }
 
 # build_qt_once PREFIX ANNOUNCEMENT TOOLCHAIN PREFIX_MAP PATCH -- CONFIGURE_OPTIONS...
@@ -127,17 +212,20 @@ build_qt_once() {
         tail -40 "$work/configure.log" >&2
         exit 1
     }
+    local cpu_before
+    cpu_before=$(children_cpu_seconds)
     cmake --build . --parallel "$(nproc)" >"$work/build.log" 2>&1 || {
         tail -60 "$work/build.log" >&2
         exit 1
     }
+    local cpu=$(( $(children_cpu_seconds) - cpu_before ))
     cmake --install . >"$work/install.log" 2>&1 || {
         tail -20 "$work/install.log" >&2
         exit 1
     }
     cd "$cache"
     rm -rf "$work"
-    echo "Built in $(( ($(date +%s) - started) / 60 )) min: $prefix" >&2
+    echo "Built in $(( ($(date +%s) - started) / 60 )) min, its compiles taking $((cpu / 60)) min $((cpu % 60)) s of processor time: $prefix" >&2
     touch "$prefix/.complete"
     echo "$prefix"
     exit 0

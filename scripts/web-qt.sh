@@ -26,9 +26,12 @@ web_env "$cache"
 # Only what the game uses: Core, Gui and Widgets, with Qt's own copies of the
 # libraries they need, no threads (a page served without cross-origin
 # isolation has none). Every widget and format the game and its message box
-# do not use is left out (unused_features, and the input dialog): the style
-# and the accessibility factory name them all, and whatever they name ends
-# up in what every player downloads.
+# do not use is left out (unused_features, and more here, where no style
+# names them): the style and the accessibility factory name them all, and
+# whatever they name ends up in what every player downloads. So are what
+# only those would use: the MIME database, the Hijri and Jalali calendars,
+# the Windows style, and the PNG and ICO formats (the game paints every
+# picture it shows).
 options=(
     -static -release -optimize-size
     -xplatform wasm-emscripten -qt-host-path /usr
@@ -37,9 +40,14 @@ options=(
     -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-feature-testlib
     -no-feature-jpeg -no-feature-gif -no-feature-imageformat_bmp -no-feature-imageformat_ppm
-    -no-feature-imageformat_xbm
-    $(unused_features -no-feature-inputdialog)
-    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
+    -no-feature-imageformat_xbm -no-feature-png -no-feature-ico
+    -no-feature-mimetype-database -no-feature-hijricalendar -no-feature-jalalicalendar
+    -no-feature-style-windows
+    $(unused_features -no-feature-inputdialog -no-feature-spinbox -no-feature-tabwidget \
+        -no-feature-tabbar -no-feature-abstractslider -no-feature-slider -no-feature-scrollbar \
+        -no-feature-scrollarea -no-feature-groupbox -no-feature-buttongroup \
+        -no-feature-radiobutton)
+    -qt-zlib -qt-freetype -qt-harfbuzz -qt-pcre
 )
 # The folder Qt is compiled in is written as "qt" wherever the compiler would
 # record it, so that the game linked against it is the same on every machine.
@@ -49,10 +57,15 @@ compiler=$(emcc -dumpversion 2>/dev/null || echo none)
 # (which a page never does): it holds this one instead, the same for every
 # builder, and the game built with it is the same wherever Qt was built.
 qt_compiled_prefix=/usr/local/blackjack-web-qt
-# Two changes to Qt's source, which are part of what names the build:
+# Changes to Qt's source, which are part of what names the build: those of
+# trim_qt_source, and
 # - Qt's WebAssembly platform carries three fonts of its own (1.1 MB) into
 #   every program; the game brings the ones it draws with
 #   (platform/web_fonts/), so Qt's are left out.
+# - Qt's widgets carry pictures for the standard icons of file dialogs,
+#   toolbars and the like (345 kB of PNG), the Mac style's and the "About Qt"
+#   logo, none of which the game shows: only the Fusion style's one picture
+#   is kept (Qt's start names the collection).
 # - HarfBuzz names its functions for its debugging messages in full, and
 #   clang writes the file of a nameless type in such a name with the folder
 #   it was compiled in, which -ffile-prefix-map does not reach: the short
@@ -68,15 +81,26 @@ def change(path, pattern, replacement, flags=0):
 source = sys.argv[1]
 change(source + "/src/plugins/platforms/wasm/CMakeLists.txt",
        r"# Resources:\nset\(wasmfonts_resource_files.*?\n\)\n\nqt_internal_add_resource\(QWasmIntegrationPlugin \"wasmfonts\".*?\n\)\n", "", re.S)
+widgets = source + "/src/widgets/CMakeLists.txt"
+change(widgets, r"set\(qstyle_resource_files\n.*?\n\)\n",
+       'set(qstyle_resource_files\n    "styles/images/fusion_groupbox.png"\n)\n', re.S)
+change(widgets, r"set\(qstyle1_resource_files\n.*?\n\)\n\nqt_internal_add_resource\(Widgets \"qstyle1\".*?\n\)\n", "", re.S)
+change(widgets, r'        "dialogs/images/qtlogo-64\.png"\n', "")
+change(source + "/src/widgets/kernel/qapplication.cpp",
+       r"\n#if QT_CONFIG\(messagebox\)\n    Q_INIT_RESOURCE\(qmessagebox\);\n#endif\n", "\n")
+change(source + "/src/widgets/CMakeLists.txt",
+       r"(if\(QT_FEATURE_messagebox\)\n    # Resources:\n    set\(qmessagebox_resource_files\n)    \)\n\n    qt_internal_add_resource\(Widgets \"qmessagebox\".*?\n    \)\nendif\(\)\n",
+       "", re.S)
 change(source + "/src/3rdparty/harfbuzz-ng/src/hb.hh",
        r"#define HB_FUNC __PRETTY_FUNCTION__\n", "#define HB_FUNC __func__\n")
 PY
 )
-hash=$( { printf '%s\n' "${options[@]}" "$prefix_map" "$qt_compiled_prefix" "$prepare_source";
+hash=$( { printf '%s\n' "${options[@]}" "$prefix_map" "$qt_compiled_prefix" "$qt_trim_source" "$prepare_source";
           echo "$compiler"; } | sha256sum | cut -c1-12)
 
 prefix="$cache/qt-$qt_version-web-$hash"
 prepare_qt_source() {
+    trim_qt_source "$1"
     python3 -c "$prepare_source" "$1"
 }
 build_qt_once "$prefix" \

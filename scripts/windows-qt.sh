@@ -28,8 +28,9 @@ toolchain="$root/cmake/mingw-w64.cmake"
 # font database, which is then not built, and no program links. Its separate
 # direct2d platform, which compiles the whole windows platform a second time,
 # is left out.) Every widget and document format the game does not use is
-# left out too (unused_features): less to compile on a machine that builds
-# both Qts.
+# left out too (unused_features), and so are the ICO format, the minimal
+# platform and the parts of HarfBuzz and FreeType that Qt does not use
+# (trim_qt_source): less to compile on a machine that builds both Qts.
 options=(
     -static -release -optimize-size
     -xplatform win32-g++ -qt-host-path /usr
@@ -37,7 +38,7 @@ options=(
     -no-opengl -no-feature-vulkan -no-feature-direct2d1_1
     -no-feature-sql -no-feature-network -no-feature-dbus -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
-    -no-feature-jpeg -no-feature-gif $(unused_features)
+    -no-feature-jpeg -no-feature-gif -no-feature-ico $(unused_features)
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
     -feature-relocatable
 )
@@ -47,10 +48,11 @@ options=(
 # wherever the compiler would record it (file names in assertions).
 prefix_map='-ffile-prefix-map=@work@=qt'
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo none)
-hash=$( { printf '%s\n' "${options[@]}" "$prefix_map"; cat "$toolchain"; echo "$compiler"; } | sha256sum | cut -c1-12)
+hash=$( { printf '%s\n' "${options[@]}" "$prefix_map" "$qt_trim_source"; cat "$toolchain"; echo "$compiler"; } |
+          sha256sum | cut -c1-12)
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/blackjack"
 prefix="$cache/qt-$qt_version-windows-$hash"
 build_qt_once "$prefix" \
     "Building Qt $qt_version for Windows into $prefix (once; about 45 minutes on two cores)" \
-    "$toolchain" "$prefix_map" "" -- "${options[@]}"
+    "$toolchain" "$prefix_map" trim_qt_source -- "${options[@]}"

@@ -44,8 +44,7 @@ options=(
     -no-feature-mimetype-database -no-feature-hijricalendar -no-feature-jalalicalendar
     -no-feature-style-windows
     $(unused_features -no-feature-inputdialog -no-feature-spinbox -no-feature-tabwidget \
-        -no-feature-tabbar -no-feature-abstractslider -no-feature-slider -no-feature-scrollbar \
-        -no-feature-scrollarea -no-feature-groupbox -no-feature-buttongroup \
+        -no-feature-tabbar -no-feature-slider -no-feature-groupbox -no-feature-buttongroup \
         -no-feature-radiobutton)
     -qt-zlib -qt-freetype -qt-harfbuzz -qt-pcre
 )

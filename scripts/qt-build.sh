@@ -58,6 +58,8 @@ unused_features() {
 #   the text edit whatever the features say: only where they are built. Its
 #   common style has its hash table declared by an item views header.
 # - No minimal platform, which no Qt program of the game starts.
+# - Qt 6.4's abstract button takes a header it needs from the button
+#   group's, which the web Qt leaves out.
 qt_trim_source=$(cat <<'PY'
 import re, sys
 def change(path, pattern, replacement, flags=0, count=1):
@@ -108,6 +110,19 @@ change(vista + "qwindowsxpstyle.cpp", r"(        \|\| qobject_cast<QHeaderView\*
        r"#if QT_CONFIG(itemviews)\n\1#endif\n", count=2)
 change(vista + "qwindowsxpstyle.cpp", r"res = qobject_cast<const QListView\*>\(widget\) \? 2 : 1;",
        "res = 1;\n#if QT_CONFIG(listview)\n        if (qobject_cast<const QListView*>(widget))\n            res = 2;\n#endif")
+change(vista + "qwindowsvistastyle.cpp",
+       r"(    case SE_ItemViewItemDecoration:\n.*?\n        break;\n    case SE_ItemViewItemFocusRect:\n.*?\n        break;\n)(    default:\n)",
+       r"#if QT_CONFIG(itemviews)\n\1#endif // QT_CONFIG(itemviews)\n\2", re.S)
+change(vista + "qwindowsvistastyle.cpp",
+       r"(    else if \(QTreeView \*tree = qobject_cast<QTreeView \*> \(widget\)\) {\n        tree->viewport\(\)->setAttribute\(Qt::WA_Hover\);\n    }\n    else if \(QListView \*list = .*?\n    }\n)",
+       r"#if QT_CONFIG(itemviews)\n\1#endif // QT_CONFIG(itemviews)\n", re.S)
+change(vista + "qwindowsvistastyle.cpp",
+       r"(    else if \(QTreeView \*tree = qobject_cast<QTreeView \*> \(widget\)\) {\n        tree->viewport\(\)->setAttribute\(Qt::WA_Hover, false\);\n    }\n)",
+       r"#if QT_CONFIG(itemviews)\n\1#endif // QT_CONFIG(itemviews)\n")
+# Without button groups, the button's key handling misses the header that
+# names Gui's private application (it comes with the group's).
+change(source + "widgets/widgets/qabstractbutton.cpp", r'(#include "qabstractbutton_p\.h"\n)',
+       r'\1#include <QtGui/private/qguiapplication_p.h>\n')
 PY
 )
 trim_qt_source() {

@@ -65,6 +65,9 @@ qt_compiled_prefix=/usr/local/blackjack-web-qt
 #   toolbars and the like (345 kB of PNG), the Mac style's and the "About Qt"
 #   logo, none of which the game shows: only the Fusion style's one picture
 #   is kept (Qt's start names the collection).
+# - Qt's OpenGL widgets, which the game does not use, are not built: their
+#   module includes every header of Widgets and Gui, the file system model's
+#   too, which is left out.
 # - HarfBuzz names its functions for its debugging messages in full, and
 #   clang writes the file of a nameless type in such a name with the folder
 #   it was compiled in, which -ffile-prefix-map does not reach: the short
@@ -90,6 +93,8 @@ change(source + "/src/widgets/kernel/qapplication.cpp",
 change(source + "/src/widgets/CMakeLists.txt",
        r"(if\(QT_FEATURE_messagebox\)\n    # Resources:\n    set\(qmessagebox_resource_files\n)    \)\n\n    qt_internal_add_resource\(Widgets \"qmessagebox\".*?\n    \)\nendif\(\)\n",
        "", re.S)
+change(source + "/src/CMakeLists.txt",
+       r"        if\(QT_FEATURE_opengl\)\n            add_subdirectory\(openglwidgets\)\n        endif\(\)\n", "")
 change(source + "/src/3rdparty/harfbuzz-ng/src/hb.hh",
        r"#define HB_FUNC __PRETTY_FUNCTION__\n", "#define HB_FUNC __func__\n")
 PY

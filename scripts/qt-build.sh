@@ -51,7 +51,8 @@ unused_features() {
 #   tables, drawing, debugging. The Latin text of the game's TrueType fonts
 #   is shaped the same, kerning included.
 # - FreeType with the TrueType driver and its renderers alone: the game's
-#   fonts, and Windows' offscreen platform's, are all TrueType.
+#   fonts, and Windows' offscreen platform's, are all TrueType. (Its gzip
+#   reader stays: the TrueType loader calls it.)
 # - No framebuffer and input device support libraries, which only Linux's
 #   embedded platforms use.
 # - Qt 6.4's windowsvista style names the item views, the input dialog and
@@ -80,7 +81,7 @@ change(harfbuzz, r"(        HB_NO_UNICODE_FUNCS\n)", r"\1" + "".join(
 freetype = source + "3rdparty/freetype/"
 unused_freetype = ("base/ftbdf base/ftcid base/ftgxval base/ftotval base/ftpatent base/ftpfr "
                    "base/ftstroke base/ftwinfnt bdf/bdf bzip2/ftbzip2 cache/ftcache cff/cff "
-                   "cid/type1cid gzip/ftgzip lzw/ftlzw pcf/pcf pfr/pfr psaux/psaux "
+                   "cid/type1cid lzw/ftlzw pcf/pcf pfr/pfr psaux/psaux "
                    "pshinter/pshinter psnames/psnames sdf/sdf svg/svg type1/type1 "
                    "type42/type42 winfonts/winfnt").split()
 for name in unused_freetype:

@@ -90,7 +90,7 @@ def main():
             page.send("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
             page.set_viewport(width, height, ratio)
             page.navigate(server.url, timeout=180)
-            page.wait_for("document.getElementById('bj-reader-table')", 180,
+            page.wait_for("!!document.getElementById('bj-reader-table')", 180,
                           what="the table for readers")
             started = page.evaluate("window.blackjackReaderTableTimes.length")
             play(page, options.hands)

@@ -441,43 +441,39 @@ def play_hands(game, reader_page, checks, url):
                  table(state, focus="imgCoin1"))
 
 
-def play_winning(game, reader_page, checks, url):
-    page = game.page
-    page.set_viewport(1280, 800, 1)
-    game.open(url, "winning")
-    watch_moves(page)
-    game.press("imgCoin3")
-    settle(game, lambda s: s["bet"] == "10", "a bet of 10")
-    game.press("cmd2")
-    settle(game, lambda s: "cmdStand" in s["enabled"], "the deal")
-    game.press("cmdStand")
-    settle(game, lambda s: s["money"] == "5000" and "cmdContinue" in s["enabled"], "the win")
-    game.press("cmdContinue")
-    state = settle(game, lambda s: matches(s, {"side": "frmWinner", "window": "frmWinner"}),
-                   "the winner window")
-    check_moment(game, reader_page, checks, "1280×800, the winner window",
-                 table(state) + winner())
+# The hands that end in a window of their own: the chip bet, the bet and the
+# money the hand ends with, the window, its words for the log, and what a
+# Linux reader finds in it.
+ENDINGS = {
+    "winning": ("imgCoin3", "10", "5000", "frmWinner", "the winner window", winner),
+    "broke": ("imgCoin2", "5", "0", "outOfMoney", "the out-of-money box", out_of_money),
+}
 
 
-def play_broke(game, reader_page, checks, url):
-    page = game.page
-    page.set_viewport(1280, 800, 1)
-    game.open(url, "broke")
-    watch_moves(page)
-    game.press("imgCoin2")
-    settle(game, lambda s: s["bet"] == "5", "a bet of 5")
-    game.press("cmd2")
-    settle(game, lambda s: "cmdStand" in s["enabled"], "the deal")
-    game.press("cmdStand")
-    settle(game, lambda s: s["money"] == "0" and "cmdContinue" in s["enabled"], "the loss")
-    game.press("cmdContinue")
-    state = settle(game, lambda s: matches(s, {"side": "outOfMoney", "window": "outOfMoney"}),
-                   "the out-of-money box")
-    check_moment(game, reader_page, checks, "1280×800, the out-of-money box",
-                 table(state) + out_of_money())
+def play_to_window(name):
+    chip, bet, money, window, label, found = ENDINGS[name]
+
+    def play(game, reader_page, checks, url):
+        page = game.page
+        page.set_viewport(1280, 800, 1)
+        game.open(url, name)
+        watch_moves(page)
+        game.press(chip)
+        settle(game, lambda s: s["bet"] == bet, f"a bet of {bet}")
+        game.press("cmd2")
+        settle(game, lambda s: "cmdStand" in s["enabled"], "the deal")
+        game.press("cmdStand")
+        settle(game, lambda s: s["money"] == money and "cmdContinue" in s["enabled"],
+               "the end of the hand")
+        game.press("cmdContinue")
+        state = settle(game, lambda s: matches(s, {"side": window, "window": window}), label)
+        check_moment(game, reader_page, checks, f"1280×800, {label}", table(state) + found())
+
+    return play
 
 
-PLAYS = {"hands": play_hands, "winning": play_winning, "broke": play_broke}
+PLAYS = {"hands": play_hands, "winning": play_to_window("winning"),
+         "broke": play_to_window("broke")}
 
 
 def main():

@@ -171,12 +171,10 @@ fetch_qt_source() {
 }
 
 # The processor time (user and system, in whole seconds) of this shell's
-# finished children, as the shell's own "times" reports it.
+# finished children, from the kernel's count for the shell itself ($$ names
+# it even inside the command substitution that asks).
 children_cpu_seconds() {
-    times | sed -n 2p | awk '{
-        total = 0
-        for (i = 1; i <= 2; i++) { split($i, part, "m"); total += part[1] * 60 + part[2] }
-        printf "%d\n", total }'
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%d\n", ($16 + $17) / hz }' "/proc/$$/stat"
 }
 
 # build_qt_once PREFIX ANNOUNCEMENT TOOLCHAIN PREFIX_MAP PATCH -- CONFIGURE_OPTIONS...

@@ -97,7 +97,7 @@ click() {
     local x y w h
     read -r _ x y w h < <(grep "^$1 " "$layout") || fail "no element $1 in the layout"
     # Wine may give the window a new X window as it goes: look it up afresh.
-    window=$(xdotool search --onlyvisible --name '^Black Jack$' | tail -n1)
+    window=$(current_window)
     xdotool mousemove --window "$window" $((x + w / 2)) $((y + h / 2)) click 1
 }
 key() {

@@ -24,6 +24,22 @@ window_of() {
     fail "no window named \"Black Jack\" appeared within 60 s"
 }
 
+# The window named "Black Jack" as it is now: Wine may give it a new X
+# window as it goes, and a search that meets a window as it is destroyed
+# fails (BadWindow), so it is looked for again (5 s at most).
+current_window() {
+    local id=""
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name '^Black Jack$' 2>/dev/null | tail -n1 || true)
+        if [[ -n $id ]]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window named \"Black Jack\" to act on"
+}
+
 # Ends a program of this shell as a player does, by Ctrl+X on its window, and
 # sets `status` to its exit code. A key pressed while Wine is mapping the
 # window afresh is lost, so a program still running 10 s later is given the

@@ -113,6 +113,18 @@ class Player:
         for code in reversed(held):
             Atspi.generate_keyboard_event(code, None, Atspi.KeySynthType.RELEASE)
 
+    def wait_quiet(self, quiet=2.0, timeout=60.0):
+        """Waits until Orca has said nothing new for `quiet` seconds."""
+        end = time.monotonic() + timeout
+        count, since = len(self.said()), time.monotonic()
+        while time.monotonic() < end:
+            pause(0.2)
+            now = len(self.said())
+            if now != count:
+                count, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return
+
     def heard(self, since, wanted, timeout=HEAR):
         """Waits until each of `wanted` has been said since `since`, and a
         moment more for anything said after it; returns what was said."""
@@ -215,6 +227,11 @@ def inside(options):
         pause(0.2)
     pause(2.0)
     checks.check(focused_there(), "as the page loads, Orca's focus is not put on \"Tu dinero\"")
+    # Where the page finishes loading late (a slow, busy machine), Orca may
+    # start reading the whole page (its "say all on load"), which takes the
+    # first focus move as part of its reading: the player, like a blind
+    # player, waits for Orca to be done before the first key.
+    player.wait_quiet()
     print("  the page loads: " + repr(player.said()), flush=True)
     player.play("hand 1", HAND_1, "Rey de picas")
     player.browse("Rey de picas")

@@ -11,18 +11,20 @@
 
 #include <emscripten/bind.h>
 
-namespace {
 
-void drawAgain()
+namespace platform::web {
+
+void paintWindowsWhole()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (!window->isVisible())
             continue;
-        // As when a window moves to another screen: it is painted again
-        // whole into a picture of its own, which goes to the new context
-        // whole. (An update() paints it again, but Qt 6.4 sends only the
-        // parts of it that it takes for changed.)
+        // What Qt does when a window moves to another screen: every widget
+        // hears of it, and the window is painted again whole into a new
+        // picture, which goes to the context whole. (A plain update() is not
+        // enough: Qt 6.4 then sends only the parts it takes for changed, and
+        // at a new pixel ratio remakes the picture without painting it all.)
         QWindow *handle = window->windowHandle();
         if (!handle ||
             !QMetaObject::invokeMethod(handle, "handleScreenChange", Qt::DirectConnection))
@@ -30,13 +32,9 @@ void drawAgain()
     }
 }
 
-} // namespace
-
-namespace platform::web {
-
 void startDrawingAgain()
 {
-    emscripten::function("blackjackDrawAgain", &drawAgain);
+    emscripten::function("blackjackDrawAgain", &paintWindowsWhole);
 }
 
 } // namespace platform::web

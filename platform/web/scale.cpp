@@ -8,6 +8,7 @@
 // (blackjackScaleTo) and the game is laid out and drawn again at it.
 #include "platform/web/scale.hpp"
 #include "platform/web/dom.hpp"
+#include "platform/web/draw_again.hpp"
 #include "platform/web/page.hpp"
 #include "platform/web/page_layout.hpp"
 #include "platform/web/reader_table.hpp"
@@ -48,21 +49,7 @@ void scaleTo(double scale, bool tall, int menuBarHeight)
     val screenCanvas = platform::web::canvas();
     if (!resize.isUndefined() && platform::web::exists(screenCanvas))
         resize(screenCanvas);
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (!window->isVisible())
-            continue;
-        // What Qt does when a window moves to another screen: every widget
-        // hears of it, and the window is painted again whole into a new
-        // picture. (A plain repaint is not enough when the pixel ratio
-        // changed: Qt 6.4 then remakes the window's picture at the new
-        // ratio without painting it all, and the rest shows what the
-        // memory held.)
-        QWindow *handle = window->windowHandle();
-        if (!handle ||
-            !QMetaObject::invokeMethod(handle, "handleScreenChange", Qt::DirectConnection))
-            window->update();
-    }
+    platform::web::paintWindowsWhole();
     platform::web::placeWindowsOverTable();
     // The elements for readers lie where the table is now drawn.
     platform::web::readerTableChanged();

@@ -758,6 +758,16 @@
         manifest.rel = 'manifest';
         manifest.setAttribute('href', 'manifest.webmanifest');
         document.head.append(manifest);
+        // The page finishes loading first, and only then does the program
+        // download: a download the page started keeps the page loading (in
+        // Chromium) until it ends. A screen reader takes the page's end of
+        // loading as a new page and reads it from its own cursor, in browse
+        // mode; coming as the table shows, on a busy machine, that reading
+        // would go through the table and leave the player in browse mode.
+        // Loaded first, a reader reads the loading panel, and the game's
+        // focus comes after (platform/web/reader_table.cpp).
+        if (document.readyState !== 'complete')
+            await new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
         // The program downloads while the browser makes the table's WebGL;
         // without WebGL the game cannot start, and the download stops.
         const downloads = download();

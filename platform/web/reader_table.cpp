@@ -34,6 +34,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include <emscripten.h>
+#include <emscripten/bind.h>
 
 #include <climits>
 #include <vector>
@@ -227,6 +228,48 @@ bool liesOver(QWidget *upper, QWidget *lower)
     return top != lower->windowHandle();
 }
 
+// Whether the page's focus must wait before it first moves into the game:
+// the page must have finished loading, and its readers been told so, a
+// moment before. A reader takes a page that finishes loading as a new page
+// and reads it from its own cursor, in browse mode (Orca's "say all"): a move
+// of the focus just before is lost in that reading, and the player is left
+// in browse mode, where the game's keys are the reader's. (loader.js has the page load before the
+// program downloads, so this is a wait only where the game starts at once.)
+// 1 while it waits; the page then calls Module.blackjackReaderTableChanged()
+// once the focus may move. (A macro argument: written without arrow
+// functions, whose "=>" would not come through, and kept from clang-format,
+// which splits it.)
+// clang-format off
+EM_JS(int, blackjack_focus_waits, (double margin), {
+    if (Module.blackjackFocusMayMove)
+        return 0;
+    const entry = performance.getEntriesByType
+        ? performance.getEntriesByType('navigation')[0] : undefined;
+    const loaded = document.readyState === 'complete'
+        ? (entry && entry.loadEventEnd > 0 ? entry.loadEventEnd : 0) : -1;
+    const left = loaded < 0 ? -1 : loaded + margin - performance.now();
+    if (loaded >= 0 && left <= 0) {
+        Module.blackjackFocusMayMove = true;
+        return 0;
+    }
+    if (!Module.blackjackFocusWaiting) {
+        Module.blackjackFocusWaiting = true;
+        function then() {
+            Module.blackjackFocusMayMove = true;
+            Module.blackjackReaderTableChanged();
+        }
+        if (loaded < 0) {
+            window.addEventListener('load', function () {
+                requestAnimationFrame(function () { setTimeout(then, margin); });
+            }, { once: true });
+        } else {
+            setTimeout(then, left);
+        }
+    }
+    return 1;
+});
+// clang-format on
+
 class ReaderTable : public QObject
 {
 public:
@@ -255,6 +298,11 @@ public:
     {
         if (m_pending)
             update();
+    }
+
+    double focusMoved() const
+    {
+        return m_focusMoved;
     }
 
     QAccessibleInterface *interfaceOf(const val &element) const
@@ -342,13 +390,14 @@ private:
 
         // The page's focus follows the player's keys as they move, and only
         // then: a reader browsing the page is left where it is.
-        if (m_focusId != m_focused) {
+        if (m_focusId != m_focused && !blackjack_focus_waits(readerTellingTime)) {
             const auto found = m_elements.constFind(m_focusId);
             if (found != m_elements.constEnd()) {
                 val options = val::object();
                 options.set("preventScroll", true);
                 found->element.call<void>("focus", options);
                 m_focused = m_focusId;
+                m_focusMoved = emscripten_get_now();
             } else if (m_focusId == 0) {
                 m_focused = 0;
             }
@@ -598,6 +647,7 @@ private:
     QAccessible::Id m_focusId = 0;
     QAccessible::Id m_focused = 0;
     bool m_pending = false;
+    double m_focusMoved = -1;
 };
 
 ReaderTable *readerTable = nullptr;
@@ -606,8 +656,10 @@ ReaderTable *readerTable = nullptr;
 
 void startReaderTable()
 {
-    if (!readerTable)
-        readerTable = new ReaderTable;
+    if (readerTable)
+        return;
+    emscripten::function("blackjackReaderTableChanged", &readerTableChanged);
+    readerTable = new ReaderTable;
 }
 
 void readerTableChanged()
@@ -620,6 +672,11 @@ void updateReaderTableNow()
 {
     if (readerTable)
         readerTable->updateIfWaiting();
+}
+
+double readerFocusMoved()
+{
+    return readerTable ? readerTable->focusMoved() : -1;
 }
 
 QAccessibleInterface *readerElementInterface(const val &element)

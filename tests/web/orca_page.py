@@ -214,9 +214,9 @@ def inside(options):
         print(failure, file=sys.stderr)
         return 2
     player = Player(log, checks)
-    # As the page loads, Orca is put where the keys are, on "Tu dinero"
-    # (Chromium has Orca say so; Firefox finishes loading the page after
-    # the focus has moved there, and Orca says "Finished loading" instead).
+    # As the page loads, Orca is put where the keys are, on "Tu dinero", and
+    # says so (Firefox can still tell Orca the page has finished loading
+    # after the focus has moved there, and Orca then reads the line instead).
     def focused_there():
         with open(log, encoding="utf-8", errors="replace") as record:
             return re.search(r"Changing locusOfFocus from .* to \[entry \| Tu dinero\]",

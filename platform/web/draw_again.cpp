@@ -11,7 +11,6 @@
 
 #include <emscripten/bind.h>
 
-
 namespace platform::web {
 
 void paintWindowsWhole()

@@ -300,10 +300,7 @@ public:
             update();
     }
 
-    double focusMoved() const
-    {
-        return m_focusMoved;
-    }
+    double focusMoved() const { return m_focusMoved; }
 
     QAccessibleInterface *interfaceOf(const val &element) const
     {
